@@ -1,0 +1,21 @@
+// Colour depth: the pic_bits value and the status text of a decoded pixel format,
+// and the depth a save writes.
+#pragma once
+
+#include "imaging/bitmap.h"
+
+#include <QString>
+
+namespace lumtrex {
+
+// pic_bits for a pixel format: 1, 4, 8, 16 (15 and 16), 24, 32; 0 for a custom
+// format; 24 for a device-dependent one.
+int pic_bits_for(PixelFormat f);
+// The status-bar depth text (each begins with two blanks); empty for a
+// device-dependent format.
+QString depth_text(PixelFormat f);
+// The format a save writes for a pic_bits value: 1, 4, 8, 16, 32 as themselves,
+// anything else 24.
+PixelFormat output_format(int pic_bits);
+
+}  // namespace lumtrex

@@ -1,0 +1,21 @@
+// Single-picture GIF reading and writing through giflib. Animation lives in gif_anim.h.
+#pragma once
+
+#include "imaging/image_result.h"
+#include "imaging/quantize.h"
+
+#include <QByteArray>
+
+namespace lumtrex {
+
+// The GIF's first frame drawn into an 8-bit bitmap of the logical screen's size with
+// that frame's colour table (pixels it does not cover, and its transparent pixels,
+// are white; white is added to the table when it has room and lacks it).
+ImageResult decode_gif_first_frame(const QByteArray& file);
+// Number of frames in a GIF file (0 when it cannot be read).
+int gif_frame_count(const QByteArray& file);
+// A still GIF of the picture reduced with the option's palette and Floyd-Steinberg
+// diffusion (every option). False on failure.
+bool encode_gif_still(const Bitmap& bmp, GifPalette option, QByteArray& out);
+
+}  // namespace lumtrex

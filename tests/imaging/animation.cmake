@@ -1,0 +1,1 @@
+lumtrex_test(test_animation SOURCES imaging/animation_placeholder_test.cpp LIBS lumtrex_animation)

@@ -1,0 +1,1 @@
+lumtrex_test(test_codecs_ext SOURCES imaging/codecs_ext_test.cpp LIBS lumtrex_codecs_ext)

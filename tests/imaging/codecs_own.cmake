@@ -1,0 +1,1 @@
+lumtrex_test(test_codecs_own SOURCES imaging/bmp_tga_test.cpp imaging/gif_codec_test.cpp LIBS lumtrex_codecs_own)

@@ -1,0 +1,1 @@
+lumtrex_test(test_effects SOURCES imaging/effects_placeholder_test.cpp LIBS lumtrex_effects)

@@ -1,0 +1,102 @@
+#include "tests/support/test_support.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <cstdlib>
+
+namespace lumtrex::test {
+
+TempDir::TempDir() : dir_(std::make_unique<QTemporaryDir>())
+{
+    qputenv("LUMTREX_CONFIG_DIR", dir_->filePath(QStringLiteral("config")).toLocal8Bit());
+}
+
+Bitmap photo_like(int width, int height)
+{
+    Bitmap b = Bitmap::make(width, height, PixelFormat::Bit24);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* r = b.row(y);
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int((seed >> 24) & 15) - 8;
+            const int base_r = 40 + 180 * x / (width > 1 ? width - 1 : 1);
+            const int base_g = 60 + 150 * y / (height > 1 ? height - 1 : 1);
+            const int base_b = 128 + int(80 * ((x / 37 + y / 29) % 2));
+            auto clamp = [](int v) { return std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+            r[3 * x] = clamp(base_b + noise);
+            r[3 * x + 1] = clamp(base_g + noise);
+            r[3 * x + 2] = clamp(base_r + noise);
+        }
+    }
+    return b;
+}
+
+Bitmap pattern(int width, int height, PixelFormat format)
+{
+    Bitmap b = Bitmap::make(width, height, format);
+    const int bits = storage_bits(format);
+    if (bits <= 8) {
+        const int n = 1 << bits;
+        Palette p(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            p[std::size_t(i)] = {std::uint8_t((i * 97 + 13) & 255), std::uint8_t((i * 53 + 200) & 255),
+                                 std::uint8_t((i * 29 + 7) & 255)};
+        if (n == 2)
+            p = {{0, 0, 0}, {255, 255, 255}};
+        b.set_palette(p);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                b.set_index(x, y, (x * 3 + y * 5) % n);
+        return b;
+    }
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* r = b.row(y);
+        for (int x = 0; x < width; ++x) {
+            const int v = (x * 37 + y * 11) & 255;
+            if (bits == 16) {
+                const unsigned px = unsigned(x * 1021 + y * 613) & 0xffff;
+                r[2 * x] = std::uint8_t(px & 0xff);
+                r[2 * x + 1] = std::uint8_t((px >> 8) & (format == PixelFormat::Bit15 ? 0x7f : 0xff));
+            } else {
+                const int n = bits / 8;
+                r[n * x] = std::uint8_t(v);
+                r[n * x + 1] = std::uint8_t(255 - v);
+                r[n * x + 2] = std::uint8_t((x * y) & 255);
+                if (n == 4)
+                    r[n * x + 3] = std::uint8_t((x + y) * 16 & 255);
+            }
+        }
+    }
+    return b;
+}
+
+QByteArray read_all(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool write_all(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+int run(const QString& program, const QStringList& args, QString* out, QString* err)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000))
+        return -1;
+    if (out)
+        *out = QString::fromUtf8(p.readAllStandardOutput());
+    if (err)
+        *err = QString::fromUtf8(p.readAllStandardError());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+}  // namespace lumtrex::test

@@ -1,0 +1,38 @@
+// Helpers shared by the tests: a private temporary folder per test, small
+// synthetic pictures, and file helpers.
+#pragma once
+
+#include "imaging/bitmap.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace lumtrex::test {
+
+// A fresh folder that is removed when the object goes away; also points the
+// settings store at it (LUMTREX_CONFIG_DIR) so no test touches real settings.
+class TempDir {
+public:
+    TempDir();
+    QString path() const { return dir_->path(); }
+    QString file(const QString& name) const { return dir_->filePath(name); }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+// A smooth, photo-like 24-bit picture (gradients with some texture), deterministic.
+Bitmap photo_like(int width, int height);
+// A picture of `format` filled with a recognisable pattern; indexed formats get a
+// palette of distinct colours.
+Bitmap pattern(int width, int height, PixelFormat format);
+
+QByteArray read_all(const QString& path);
+bool write_all(const QString& path, const QByteArray& bytes);
+// Runs a program (argument list, no shell) and returns its exit code; output in *out.
+int run(const QString& program, const QStringList& args, QString* out = nullptr, QString* err = nullptr);
+
+}  // namespace lumtrex::test
