@@ -1,1 +1,62 @@
-int main() { return 0; }
+#include "cli/commands.h"
+
+#include <QGuiApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+
+namespace {
+
+const char* const kUsage =
+    "Usage: lumtrex-cli COMMAND [OPTIONS] FILE...\n"
+    "\n"
+    "Commands:\n"
+    "  info FILE...                      width, height, depth and photo time of each picture\n"
+    "  convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32]\n"
+    "          [--gif-palette adaptive|system|web] [--overwrite] FILE...\n"
+    "                                    write each picture again in another format\n"
+    "  resize --size WxH [--keep-ratio area|resolution] [--filter smooth|sharp|jagged]\n"
+    "         [--overwrite] FILE...      write each picture again at another size\n"
+    "  rotate cw|ccw|flip-h|flip-v FILE...\n"
+    "                                    rotate or mirror each picture in place\n"
+    "  gif-frames FILE                   write every frame of an animated GIF as a BMP\n"
+    "  gif [--delay N] [--gif-palette adaptive|system|web] -o OUT FILE...\n"
+    "                                    one animated GIF from the pictures in order\n"
+    "\n"
+    "A file name that begins with a dash can be given after \"--\".\n";
+
+struct Command {
+    const char* name;
+    int (*run)(const QStringList&);
+};
+
+const Command kCommands[] = {
+    {"info", lumtrex::cli::cmd_info},       {"convert", lumtrex::cli::cmd_convert},
+    {"resize", lumtrex::cli::cmd_resize},   {"rotate", lumtrex::cli::cmd_rotate},
+    {"gif-frames", lumtrex::cli::cmd_gif_frames}, {"gif", lumtrex::cli::cmd_gif},
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // Text drawing needs a Gui application; no window is ever shown, so the
+    // offscreen platform serves where no display is set.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString name = args.takeFirst();
+    for (const Command& c : kCommands)
+        if (name == QLatin1String(c.name))
+            return c.run(args);
+    std::fprintf(stderr, "lumtrex-cli: unknown command \"%s\"\n\n%s", name.toLocal8Bit().constData(), kUsage);
+    return 2;
+}

@@ -1,0 +1,84 @@
+#include "cli/cli_common.h"
+
+#include <QDateTime>
+
+#include <cstdio>
+
+namespace lumtrex::cli {
+
+std::optional<QString> ParsedArgs::value(const QString& name) const
+{
+    std::optional<QString> v;
+    for (const auto& o : options)
+        if (o.first == name)
+            v = o.second;
+    return v;
+}
+
+bool ParsedArgs::flag(const QString& name) const
+{
+    for (const auto& o : options)
+        if (o.first == name)
+            return true;
+    return false;
+}
+
+ParsedArgs parse_args(const QStringList& args, const QStringList& takes_value, const QStringList& flags)
+{
+    ParsedArgs p;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--")) {
+            p.files += args.mid(i + 1);
+            break;
+        }
+        if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            QString name = a, val;
+            const int eq = a.indexOf(QLatin1Char('='));
+            if (eq > 0) {
+                name = a.left(eq);
+                val = a.mid(eq + 1);
+            }
+            if (takes_value.contains(name)) {
+                if (eq < 0) {
+                    if (i + 1 >= args.size()) {
+                        p.error = QStringLiteral("option %1 needs a value").arg(name);
+                        return p;
+                    }
+                    val = args[++i];
+                }
+                p.options.append({name, val});
+            } else if (flags.contains(name) && eq < 0) {
+                p.options.append({name, QString()});
+            } else {
+                p.error = QStringLiteral("unknown option %1").arg(name);
+                return p;
+            }
+            continue;
+        }
+        p.files << a;
+    }
+    return p;
+}
+
+std::optional<GifPalette> parse_gif_palette(const QString& text)
+{
+    if (text == QLatin1String("adaptive"))
+        return GifPalette::Adaptive;
+    if (text == QLatin1String("system"))
+        return GifPalette::System;
+    if (text == QLatin1String("web"))
+        return GifPalette::Web;
+    return std::nullopt;
+}
+
+void err_line(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+void out_line(const QString& text)
+{
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+QString time_stamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")); }
+
+}  // namespace lumtrex::cli

@@ -1,0 +1,31 @@
+// Small helpers shared by the command-line commands.
+#pragma once
+
+#include "imaging/quantize.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace lumtrex::cli {
+
+// Splits arguments into options and files: everything after "--" is a file.
+// `takes_value` names the options that take the next argument as their value.
+struct ParsedArgs {
+    QStringList files;
+    QList<QPair<QString, QString>> options;  // name (with dashes), value (empty for flags)
+    QString error;                           // set when an option is unknown or lacks its value
+    std::optional<QString> value(const QString& name) const;
+    bool flag(const QString& name) const;
+};
+ParsedArgs parse_args(const QStringList& args, const QStringList& takes_value, const QStringList& flags);
+
+std::optional<GifPalette> parse_gif_palette(const QString& text);
+// Writes a line to stderr / stdout in the terminal's encoding.
+void err_line(const QString& text);
+void out_line(const QString& text);
+// The digits 0-9 of the current local date and time (yyyyMMddhhmmss).
+QString time_stamp();
+
+}  // namespace lumtrex::cli
