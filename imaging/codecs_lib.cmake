@@ -1,3 +1,5 @@
+# Codecs on libraries: JPEG (libjpeg-turbo), PNG (libpng), photo time and
+# metadata copying (exiv2).
 add_library(lumtrex_codecs_lib STATIC
   jpeg_codec.cpp
   png_codec.cpp

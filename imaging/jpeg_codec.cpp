@@ -1,2 +1,234 @@
-// placeholder: filled in by its owner
-namespace lumtrex {}
+#include "imaging/jpeg_codec.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+// libjpeg reports fatal errors through error_exit, which must not return. We
+// longjmp back to the function that called setjmp. That function keeps no C++
+// object of its own that changes after setjmp: everything it touches lives in a
+// context struct owned by the caller and reached through a pointer, so nothing
+// is left in an indeterminate state and no destructor is skipped (the frames
+// jumped over are libjpeg's C frames).
+
+namespace lumtrex {
+namespace {
+
+// A progressive file may declare any number of scans; each one makes the
+// decoder walk the whole coefficient buffer again. Real files have about ten.
+constexpr int kMaxScans = 500;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void on_error_exit(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings about corrupt data are passed over (libjpeg repairs what it can),
+// but running out of data means the rest of the picture would be invented
+// grey: that is a failed decode, not a picture.
+void on_emit_message(j_common_ptr cinfo, int level)
+{
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+        on_error_exit(cinfo);
+}
+
+void on_progress(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor) {
+        auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+        if (d->input_scan_number > kMaxScans) {
+            auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+            std::snprintf(err->message, sizeof err->message, "too many scans in JPEG file");
+            std::longjmp(err->jump, 1);
+        }
+    }
+}
+
+void init_error_manager(ErrorManager& em)
+{
+    jpeg_std_error(&em.pub);
+    em.pub.error_exit = on_error_exit;
+    em.pub.emit_message = on_emit_message;
+    em.message[0] = '\0';
+}
+
+// Converts one row of CMYK samples to BGR. Files written by Adobe software
+// store the inks inverted (0 = full ink), which is what the marker tells us.
+void cmyk_row_to_bgr(const JSAMPLE* in, std::uint8_t* out, int width, bool inverted)
+{
+    for (int x = 0; x < width; ++x) {
+        int c = in[4 * x], m = in[4 * x + 1], y = in[4 * x + 2], k = in[4 * x + 3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        out[3 * x] = std::uint8_t(y * k / 255);
+        out[3 * x + 1] = std::uint8_t(m * k / 255);
+        out[3 * x + 2] = std::uint8_t(c * k / 255);
+    }
+}
+
+struct DecodeContext {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    jpeg_progress_mgr progress;
+    bool created = false;
+    Bitmap* out = nullptr;
+    std::vector<JSAMPLE> cmyk_row;  // sized before decoding starts
+    QString error;
+};
+
+// Everything between setjmp and the end of decoding; see the note at the top.
+bool run_decode(DecodeContext* ctx, const unsigned char* data, unsigned long size, JpegScale scale)
+{
+    if (setjmp(ctx->err.jump)) {
+        ctx->error = QString::fromLocal8Bit(ctx->err.message);
+        return false;
+    }
+    jpeg_create_decompress(&ctx->cinfo);
+    ctx->created = true;
+    ctx->cinfo.progress = &ctx->progress;
+    // Whole-image coefficient buffers of progressive files are the large
+    // allocations libjpeg makes itself; keep them within what a Bitmap may take.
+    ctx->cinfo.mem->max_memory_to_use = long(Bitmap::kMaxBytes);
+    jpeg_mem_src(&ctx->cinfo, data, size);
+    jpeg_read_header(&ctx->cinfo, TRUE);
+
+    const bool cmyk = ctx->cinfo.jpeg_color_space == JCS_CMYK || ctx->cinfo.jpeg_color_space == JCS_YCCK;
+    ctx->cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    if (scale == JpegScale::EighthFast) {
+        ctx->cinfo.scale_num = 1;
+        ctx->cinfo.scale_denom = 8;
+        ctx->cinfo.dct_method = JDCT_IFAST;
+        ctx->cinfo.do_fancy_upsampling = FALSE;
+        ctx->cinfo.do_block_smoothing = FALSE;
+    } else {
+        ctx->cinfo.dct_method = JDCT_ISLOW;
+    }
+    jpeg_calc_output_dimensions(&ctx->cinfo);
+    const int w = int(ctx->cinfo.output_width);
+    const int h = int(ctx->cinfo.output_height);
+    if (!ctx->out->reset(w, h, PixelFormat::Bit24)) {
+        ctx->error = QStringLiteral("JPEG picture too large or invalid size");
+        return false;
+    }
+    if (cmyk)
+        ctx->cmyk_row.resize(std::size_t(w) * 4);  // w <= 65535 here
+
+    jpeg_start_decompress(&ctx->cinfo);
+    const bool inverted = ctx->cinfo.saw_Adobe_marker;
+    while (ctx->cinfo.output_scanline < ctx->cinfo.output_height) {
+        const int y = int(ctx->cinfo.output_scanline);
+        if (cmyk) {
+            JSAMPROW row = ctx->cmyk_row.data();
+            jpeg_read_scanlines(&ctx->cinfo, &row, 1);
+            cmyk_row_to_bgr(row, ctx->out->row(y), w, inverted);
+        } else {
+            // Several rows per call let the upsampler write straight into the bitmap.
+            JSAMPROW rows[16];
+            const int n = std::min(16, h - y);
+            for (int i = 0; i < n; ++i)
+                rows[i] = ctx->out->row(y + i);
+            jpeg_read_scanlines(&ctx->cinfo, rows, JDIMENSION(n));
+        }
+    }
+    jpeg_finish_decompress(&ctx->cinfo);
+    return true;
+}
+
+struct EncodeContext {
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    bool created = false;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const Bitmap* in = nullptr;
+};
+
+bool run_encode(EncodeContext* ctx, int quality)
+{
+    if (setjmp(ctx->err.jump))
+        return false;
+    jpeg_create_compress(&ctx->cinfo);
+    ctx->created = true;
+    jpeg_mem_dest(&ctx->cinfo, &ctx->buffer, &ctx->size);
+    ctx->cinfo.image_width = JDIMENSION(ctx->in->width());
+    ctx->cinfo.image_height = JDIMENSION(ctx->in->height());
+    ctx->cinfo.input_components = 3;
+    ctx->cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&ctx->cinfo);
+    jpeg_set_quality(&ctx->cinfo, quality, TRUE);
+    jpeg_start_compress(&ctx->cinfo, TRUE);
+    while (ctx->cinfo.next_scanline < ctx->cinfo.image_height) {
+        // libjpeg only reads the rows, whatever the missing const says.
+        JSAMPROW row = const_cast<JSAMPROW>(ctx->in->row(int(ctx->cinfo.next_scanline)));
+        jpeg_write_scanlines(&ctx->cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&ctx->cinfo);
+    return true;
+}
+
+}  // namespace
+
+ImageResult decode_jpeg(const QByteArray& file, JpegScale scale)
+{
+    if (file.isEmpty())
+        return ImageResult::fail(QStringLiteral("empty JPEG file"));
+    ImageResult result;
+    DecodeContext ctx;
+    init_error_manager(ctx.err);
+    ctx.cinfo.err = &ctx.err.pub;
+    ctx.progress = {};
+    ctx.progress.progress_monitor = on_progress;
+    ctx.out = &result.bitmap;
+    const bool ok = run_decode(&ctx, reinterpret_cast<const unsigned char*>(file.constData()),
+                               static_cast<unsigned long>(file.size()), scale);
+    if (ctx.created)
+        jpeg_destroy_decompress(&ctx.cinfo);
+    if (!ok)
+        return ImageResult::fail(ctx.error);
+    result.depth = PixelFormat::Bit24;
+    return result;
+}
+
+bool encode_jpeg(const Bitmap& bmp, int quality, QByteArray& out)
+{
+    if (bmp.empty())
+        return false;
+    Bitmap converted;
+    const Bitmap* src = &bmp;
+    if (bmp.format() != PixelFormat::Bit24) {
+        converted = to_24(bmp);
+        if (converted.empty())
+            return false;
+        src = &converted;
+    }
+    EncodeContext ctx;
+    init_error_manager(ctx.err);
+    ctx.cinfo.err = &ctx.err.pub;
+    ctx.in = src;
+    const bool ok = run_encode(&ctx, std::clamp(quality, 0, 100));
+    if (ctx.created)
+        jpeg_destroy_compress(&ctx.cinfo);
+    if (ok)
+        out = QByteArray(reinterpret_cast<const char*>(ctx.buffer), qsizetype(ctx.size));
+    std::free(ctx.buffer);
+    return ok;
+}
+
+}  // namespace lumtrex
