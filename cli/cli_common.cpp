@@ -1,5 +1,8 @@
 #include "cli/cli_common.h"
 
+#include "imaging/loader.h"
+#include "tools/convert/naming.h"
+
 #include <QDateTime>
 
 #include <cstdio>
@@ -79,6 +82,13 @@ void out_line(const QString& text)
     std::fflush(stdout);
 }
 
-QString time_stamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")); }
+QString describe_load_error(const ImageResult& r)
+{
+    if (r.error.startsWith(QLatin1String("Unknown picture file extension")))
+        return r.error;
+    return QString::fromUtf8(kLoadFailedText) + QStringLiteral(" (") + r.error + QLatin1Char(')');
+}
+
+QString time_stamp() { return time_stamp_now(); }
 
 }  // namespace lumtrex::cli

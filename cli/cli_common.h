@@ -8,7 +8,14 @@
 
 #include <optional>
 
+namespace lumtrex {
+struct ImageResult;
+}
+
 namespace lumtrex::cli {
+
+// The program's load message, with the decoder's reason after it.
+QString describe_load_error(const ImageResult& r);
 
 // Splits arguments into options and files: everything after "--" is a file.
 // `takes_value` names the options that take the next argument as their value.
@@ -25,7 +32,7 @@ std::optional<GifPalette> parse_gif_palette(const QString& text);
 // Writes a line to stderr / stdout in the terminal's encoding.
 void err_line(const QString& text);
 void out_line(const QString& text);
-// The digits 0-9 of the current local date and time (yyyyMMddhhmmss).
+// The digits 0-9 of the current local date and time (yyyyMMddhhmmss), as new file names use them.
 QString time_stamp();
 
 }  // namespace lumtrex::cli

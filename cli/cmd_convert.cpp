@@ -1,12 +1,104 @@
-#include "cli/commands.h"
 #include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "imaging/loader.h"
+#include "tools/convert/format_run.h"
+#include "ui/prompt.h"
+
+#include <QFileInfo>
 
 namespace lumtrex::cli {
 
-int cmd_convert(const QStringList&)
+namespace {
+
+std::optional<TargetFormat> parse_target(const QString& t)
 {
-    err_line(QStringLiteral("lumtrex-cli: convert is not built yet"));
-    return 2;
+    if (t == QLatin1String("jpeg") || t == QLatin1String("jpg"))
+        return TargetFormat::Jpeg;
+    if (t == QLatin1String("bmp"))
+        return TargetFormat::Bmp;
+    if (t == QLatin1String("tga"))
+        return TargetFormat::Tga;
+    if (t == QLatin1String("gif"))
+        return TargetFormat::Gif;
+    return std::nullopt;
+}
+
+bool parse_int_in(const std::optional<QString>& text, int lo, int hi, int& out)
+{
+    if (!text)
+        return true;
+    bool ok = false;
+    const int v = text->toInt(&ok);
+    if (!ok || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+// Writes each picture again in another format, as the converter's format page does.
+int cmd_convert(const QStringList& args)
+{
+    const ParsedArgs p = parse_args(args, {QStringLiteral("--to"), QStringLiteral("--quality"),
+                                           QStringLiteral("--bmp-bits"), QStringLiteral("--gif-palette")},
+                                    {QStringLiteral("--overwrite")});
+    const QString usage = QStringLiteral(
+        "usage: lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] "
+        "[--gif-palette adaptive|system|web] [--overwrite] FILE...");
+    if (!p.error.isEmpty()) {
+        err_line(p.error + QLatin1Char('\n') + usage);
+        return 2;
+    }
+    FormatOptions opt;
+    const auto to = p.value(QStringLiteral("--to"));
+    const auto target = to ? parse_target(*to) : std::nullopt;
+    if (!target || p.files.isEmpty()) {
+        err_line(usage);
+        return 2;
+    }
+    opt.target = *target;
+    opt.overwrite = p.flag(QStringLiteral("--overwrite"));
+    if (!parse_int_in(p.value(QStringLiteral("--quality")), 1, 100, opt.jpeg_quality)) {
+        err_line(QStringLiteral("--quality takes a number from 1 to 100"));
+        return 2;
+    }
+    int bits = opt.bmp_bits;
+    if (!parse_int_in(p.value(QStringLiteral("--bmp-bits")), 1, 32, bits) ||
+        !QList<int>{1, 4, 8, 16, 24, 32}.contains(bits)) {
+        err_line(QStringLiteral("--bmp-bits takes 1, 4, 8, 16, 24 or 32"));
+        return 2;
+    }
+    opt.bmp_bits = bits;
+    if (const auto pal = p.value(QStringLiteral("--gif-palette"))) {
+        const auto g = parse_gif_palette(*pal);
+        if (!g) {
+            err_line(QStringLiteral("--gif-palette takes adaptive, system or web"));
+            return 2;
+        }
+        opt.gif_palette = *g;
+    }
+
+    StderrPrompt prompt;
+    const QString stamp = time_stamp();
+    int failed = 0;
+    for (const QString& file : p.files) {
+        const QFileInfo info(file);
+        if (!converter_accepts(info.fileName())) {
+            err_line(file + QStringLiteral(": not a picture file, skipped"));
+            ++failed;
+            continue;
+        }
+        QString written;
+        const FormatResult r = convert_file(info.absolutePath(), info.fileName(), opt, stamp, prompt, &written);
+        if (r == FormatResult::Written) {
+            out_line(file + QStringLiteral(" -> ") + written);
+        } else {
+            err_line(QStringLiteral("图片文件") + info.absoluteFilePath() + QStringLiteral("出错,此图片将不被处理!"));
+            ++failed;
+        }
+    }
+    return failed ? 1 : 0;
 }
 
 }  // namespace lumtrex::cli

@@ -1,12 +1,34 @@
-#include "cli/commands.h"
 #include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "imaging/depth.h"
+#include "imaging/loader.h"
+#include "imaging/photo_time.h"
 
 namespace lumtrex::cli {
 
-int cmd_info(const QStringList&)
+// One tab-separated line per picture: path, width, height, colour depth in bits,
+// depth text, photo time. Unreadable files are reported on stderr.
+int cmd_info(const QStringList& args)
 {
-    err_line(QStringLiteral("lumtrex-cli: info is not built yet"));
-    return 2;
+    const ParsedArgs p = parse_args(args, {}, {});
+    if (!p.error.isEmpty() || p.files.isEmpty()) {
+        err_line(p.error.isEmpty() ? QStringLiteral("usage: lumtrex-cli info FILE...") : p.error);
+        return 2;
+    }
+    int failed = 0;
+    for (const QString& file : p.files) {
+        const ImageResult r = load_any(file);
+        if (!r.ok()) {
+            err_line(file + QStringLiteral(": ") + describe_load_error(r));
+            ++failed;
+            continue;
+        }
+        out_line(QStringList{file, QString::number(r.bitmap.width()), QString::number(r.bitmap.height()),
+                             QString::number(pic_bits_for(r.depth)), depth_text(r.depth).trimmed(),
+                             read_photo_time(file)}
+                     .join(QLatin1Char('\t')));
+    }
+    return failed ? 1 : 0;
 }
 
 }  // namespace lumtrex::cli

@@ -47,3 +47,29 @@ PixelFormat output_format(int pic_bits)
 }
 
 }  // namespace lumtrex
+
+#include "imaging/quantize.h"
+
+namespace lumtrex {
+
+Bitmap to_output_format(const Bitmap& src, PixelFormat f)
+{
+    if (src.empty() || src.format() == f)
+        return src;
+    switch (f) {
+    case PixelFormat::Bit1:
+        return to_indexed(src, PixelFormat::Bit1, Palette{{0, 0, 0}, {255, 255, 255}});
+    case PixelFormat::Bit4:
+    case PixelFormat::Bit8: {
+        const Bitmap rgb = (src.format() == PixelFormat::Bit24 || src.format() == PixelFormat::Bit32)
+                               ? src
+                               : to_24(src);
+        if (rgb.empty())
+            return {};
+        return to_indexed(rgb, f, octree_palette(rgb, f == PixelFormat::Bit4 ? 16 : 256));
+    }
+    default: return convert(src, f);
+    }
+}
+
+}  // namespace lumtrex

@@ -19,3 +19,13 @@ QString depth_text(PixelFormat f);
 PixelFormat output_format(int pic_bits);
 
 }  // namespace lumtrex
+
+namespace lumtrex {
+
+// A copy of `src` at the format a save writes: 1 bit black and white, 4 and 8
+// bits with an adaptive (octree) palette of 16 or 256 colours, mapped to the
+// nearest entry without dithering; 16 bits 5-6-5; 24; 32. A picture already in
+// that format is copied unchanged. Empty when memory cannot be had.
+Bitmap to_output_format(const Bitmap& src, PixelFormat f);
+
+}  // namespace lumtrex

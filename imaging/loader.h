@@ -27,6 +27,13 @@ const QStringList& registry_extensions();
 // a GIF its first frame at 8 bits).
 ImageResult load_registered(const QString& path, JpegScale jpeg_scale = JpegScale::Full);
 
+// The registry's load, except that picture extensions the registry does not know
+// (JPEG 2000, camera raw, ...) go through the preview's reader.
+ImageResult load_any(const QString& path);
+// How the editor and the converter load one picture: load_any, with a GIF's
+// first frame drawn over white at 24 bits.
+ImageResult load_tool_picture(const QString& path);
+
 // Reads a whole file for a decoder; false with an error text when it cannot.
 bool read_file_bytes(const QString& path, QByteArray& out, QString* error = nullptr);
 

@@ -4,6 +4,8 @@
 #include <QProcess>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace lumtrex::test {
 
@@ -70,6 +72,44 @@ Bitmap pattern(int width, int height, PixelFormat format)
         }
     }
     return b;
+}
+
+QByteArray with_exif_datetime(const QByteArray& jpeg, const QByteArray& date_time)
+{
+    // Little-endian TIFF block: header, one IFD with one ASCII entry, then the text.
+    QByteArray text = date_time;
+    text.append('\0');
+    QByteArray tiff("II*\0", 4);
+    auto u16 = [&](int v) { tiff.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    auto u32 = [&](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            tiff.append(char((v >> (8 * i)) & 0xff));
+    };
+    u32(8);        // first IFD
+    u16(1);        // one entry
+    u16(0x0132);   // DateTime
+    u16(2);        // ASCII
+    u32(quint32(text.size()));
+    u32(8 + 2 + 12 + 4);  // value offset, right after the IFD
+    u32(0);        // no next IFD
+    tiff.append(text);
+    QByteArray app1("Exif\0\0", 6);
+    app1.append(tiff);
+    const int len = app1.size() + 2;
+    QByteArray seg;
+    seg.append(char(0xff)).append(char(0xe1)).append(char(len >> 8)).append(char(len & 0xff)).append(app1);
+    QByteArray out = jpeg.left(2);
+    out.append(seg).append(jpeg.mid(2));
+    return out;
+}
+
+bool set_mtime(const QString& path, qint64 secs)
+{
+    struct timespec t[2];
+    t[0].tv_sec = time_t(secs);
+    t[0].tv_nsec = 0;
+    t[1] = t[0];
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), t, 0) == 0;
 }
 
 QByteArray read_all(const QString& path)

@@ -30,6 +30,12 @@ Bitmap photo_like(int width, int height);
 // palette of distinct colours.
 Bitmap pattern(int width, int height, PixelFormat format);
 
+// A JPEG with an EXIF block holding only the DateTime tag (306) inserted after
+// its start marker; `date_time` is the tag's text, e.g. "2006:05:13 10:20:30".
+QByteArray with_exif_datetime(const QByteArray& jpeg, const QByteArray& date_time);
+// Sets a file's modification time (seconds since the epoch).
+bool set_mtime(const QString& path, qint64 secs);
+
 QByteArray read_all(const QString& path);
 bool write_all(const QString& path, const QByteArray& bytes);
 // Runs a program (argument list, no shell) and returns its exit code; output in *out.

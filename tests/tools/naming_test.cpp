@@ -1,0 +1,36 @@
+#include "tools/convert/naming.h"
+
+#include <gtest/gtest.h>
+
+namespace lumtrex {
+namespace {
+
+TEST(ConvertNaming, TargetAndNewFileNames)
+{
+    struct Case {
+        const char* source;
+        TargetFormat f;
+        const char* target;
+    } cases[] = {
+        {"photo.bmp", TargetFormat::Jpeg, "photo.JPG"},   {"photo.jpg", TargetFormat::Jpeg, "photo.jpg"},
+        {"photo.JPEG", TargetFormat::Jpeg, "photo.JPG"},  {"a.b.gif", TargetFormat::Tga, "a.b.TGA"},
+        {"noext", TargetFormat::Gif, "noext.GIF"},        {"x.Bmp", TargetFormat::Bmp, "x.Bmp"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(target_name(QString::fromUtf8(c.source), c.f), QString::fromUtf8(c.target)) << c.source;
+    EXPECT_EQ(new_file_name(QStringLiteral("photo.JPG"), QStringLiteral("20061231235959")),
+              QStringLiteral("photo.JPG_20061231235959.JPG"));
+    EXPECT_EQ(time_stamp_now().size(), 14);
+}
+
+TEST(ConvertNaming, AcceptsWhatThePictureListHoldsFollowedBySemicolon)
+{
+    EXPECT_TRUE(converter_accepts(QStringLiteral("photo.BMP")));
+    EXPECT_FALSE(converter_accepts(QStringLiteral("notes.txt")));
+    EXPECT_FALSE(converter_accepts(QStringLiteral("noext")));
+    // The last entry has no ";" after it, so videos are not converted.
+    EXPECT_FALSE(converter_accepts(QStringLiteral("clip.wmv")));
+}
+
+}  // namespace
+}  // namespace lumtrex

@@ -1,0 +1,37 @@
+#include "tools/convert/format_run.h"
+
+#include "imaging/depth.h"
+#include "imaging/loader.h"
+#include "imaging/savepic.h"
+#include "ui/prompt.h"
+
+#include <QDir>
+
+namespace lumtrex {
+
+const char* const kFileOpenFailedText = "文件打开出错！";
+
+FormatResult convert_file(const QString& dir, const QString& source_name, const FormatOptions& opt,
+                          const QString& stamp, Prompt& prompt, QString* written)
+{
+    const QString src = QDir(dir).filePath(source_name);
+    ImageResult loaded = load_tool_picture(src);
+    if (!loaded.ok()) {
+        prompt.warn(QString::fromUtf8(kFileOpenFailedText));
+        return FormatResult::LoadFailed;
+    }
+    SaveOptions save;
+    save.pic_bits = opt.target == TargetFormat::Bmp ? opt.bmp_bits : pic_bits_for(loaded.depth);
+    save.jpeg_quality = opt.jpeg_quality;
+    save.gif_palette = opt.gif_palette;
+    const QString target = target_name(source_name, opt.target);
+    const QString out_name = opt.overwrite ? target : new_file_name(target, stamp);
+    const QString out_path = QDir(dir).filePath(out_name);
+    if (!savepic(QDir(dir).filePath(target), out_path, loaded.bitmap, save, prompt))
+        return FormatResult::SaveFailed;
+    if (written)
+        *written = out_path;
+    return FormatResult::Written;
+}
+
+}  // namespace lumtrex

@@ -1,0 +1,32 @@
+// The format conversion of one file, shared by the converter window and the
+// command line.
+#pragma once
+
+#include "imaging/quantize.h"
+#include "tools/convert/naming.h"
+
+#include <QString>
+
+namespace lumtrex {
+
+class Prompt;
+
+struct FormatOptions {
+    TargetFormat target = TargetFormat::Jpeg;
+    int jpeg_quality = 80;     // 1..100
+    int bmp_bits = 16;         // 1, 4, 8, 16, 24, 32
+    bool overwrite = false;    // write under the target name instead of a new name
+    GifPalette gif_palette = GifPalette::Adaptive;
+};
+
+enum class FormatResult { Written, LoadFailed, SaveFailed };
+
+extern const char* const kFileOpenFailedText;  // "文件打开出错！"
+
+// Converts `dir`/`source_name`: loads it as the converter does, names the output
+// (the target name, or its new-file name with `stamp`), writes it with savepic.
+// Messages go through `prompt`. `written` receives the output path.
+FormatResult convert_file(const QString& dir, const QString& source_name, const FormatOptions& opt,
+                          const QString& stamp, Prompt& prompt, QString* written = nullptr);
+
+}  // namespace lumtrex

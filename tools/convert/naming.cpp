@@ -1,0 +1,44 @@
+#include "tools/convert/naming.h"
+
+#include "imaging/exts.h"
+
+#include <QDateTime>
+
+namespace lumtrex {
+
+QString target_extension(TargetFormat f)
+{
+    switch (f) {
+    case TargetFormat::Jpeg: return QStringLiteral(".JPG");
+    case TargetFormat::Bmp: return QStringLiteral(".BMP");
+    case TargetFormat::Tga: return QStringLiteral(".TGA");
+    case TargetFormat::Gif: return QStringLiteral(".GIF");
+    }
+    return {};
+}
+
+QString target_name(const QString& source_name, TargetFormat f)
+{
+    const QString ext = target_extension(f);
+    const int dot = source_name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0 && source_name.mid(dot).compare(ext, Qt::CaseInsensitive) == 0)
+        return source_name;
+    return (dot >= 0 ? source_name.left(dot) : source_name) + ext;
+}
+
+QString new_file_name(const QString& name, const QString& time_stamp)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot >= 0 ? name.mid(dot) : QString();
+    return name + QLatin1Char('_') + time_stamp + ext;
+}
+
+QString time_stamp_now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")); }
+
+bool converter_accepts(const QString& file_name)
+{
+    const QString ext = file_ext(file_name);
+    return !ext.isEmpty() && QLatin1String(kPicExts).contains(ext + QLatin1Char(';'));
+}
+
+}  // namespace lumtrex
