@@ -36,13 +36,82 @@ struct ErrorManager {
     std::longjmp(err->jump, 1);
 }
 
-// Warnings about corrupt data are passed over (libjpeg repairs what it can),
-// but running out of data means the rest of the picture would be invented
-// grey: that is a failed decode, not a picture.
+// The whole file is in memory. When the decoder asks for more than there is,
+// it gets an end marker (as libjpeg's own memory source does) and we remember
+// that the file ran out. Ending that way is harmless when only the end marker
+// was missing; whether pixels were lost shows later (see on_emit_message).
+struct MemorySource {
+    jpeg_source_mgr pub;
+    bool ran_out = false;
+};
+
+const JOCTET kEndMarker[2] = {0xff, JPEG_EOI};
+
+void source_init(j_decompress_ptr) {}
+void source_term(j_decompress_ptr) {}
+
+boolean source_fill(j_decompress_ptr cinfo)
+{
+    auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
+    src->ran_out = true;
+    src->pub.next_input_byte = kEndMarker;
+    src->pub.bytes_in_buffer = 2;
+    return TRUE;
+}
+
+void source_skip(j_decompress_ptr cinfo, long count)
+{
+    auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
+    if (count <= 0)
+        return;
+    while (std::size_t(count) > src->pub.bytes_in_buffer) {
+        count -= long(src->pub.bytes_in_buffer);
+        source_fill(cinfo);
+    }
+    src->pub.next_input_byte += count;
+    src->pub.bytes_in_buffer -= std::size_t(count);
+}
+
+void init_source(MemorySource& src, const unsigned char* data, std::size_t size)
+{
+    src.pub.init_source = source_init;
+    src.pub.fill_input_buffer = source_fill;
+    src.pub.skip_input_data = source_skip;
+    src.pub.resync_to_restart = jpeg_resync_to_restart;
+    src.pub.term_source = source_term;
+    src.pub.next_input_byte = data;
+    src.pub.bytes_in_buffer = size;
+}
+
+bool ran_out(j_common_ptr cinfo)
+{
+    return cinfo->is_decompressor &&
+           reinterpret_cast<MemorySource*>(reinterpret_cast<j_decompress_ptr>(cinfo)->src)->ran_out;
+}
+
+// Warnings about corrupt data are passed over (libjpeg repairs what it can).
+// But when the decoder needed entropy data past the end of the file, the rest
+// of the picture would be invented grey: a truncated file is a failed decode.
 void on_emit_message(j_common_ptr cinfo, int level)
 {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF)
+    if (level < 0 && cinfo->err->msg_code == JWRN_HIT_MARKER && ran_out(cinfo))
         on_error_exit(cinfo);
+}
+
+// A file of several scans that ran out has the missing scans' coefficients at
+// zero without any warning (whole colour planes or all detail lost); it counts
+// as complete only when every coefficient got its last refinement.
+bool scans_complete(j_decompress_ptr cinfo)
+{
+    if (!jpeg_has_multiple_scans(cinfo) || !reinterpret_cast<MemorySource*>(cinfo->src)->ran_out)
+        return true;
+    if (!cinfo->progressive_mode || !cinfo->coef_bits)
+        return false;
+    for (int c = 0; c < cinfo->num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (cinfo->coef_bits[c][k] != 0)
+                return false;
+    return true;
 }
 
 void on_progress(j_common_ptr cinfo)
@@ -87,6 +156,7 @@ struct DecodeContext {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     jpeg_progress_mgr progress;
+    MemorySource source;
     bool created = false;
     Bitmap* out = nullptr;
     std::vector<JSAMPLE> cmyk_row;  // sized before decoding starts
@@ -94,7 +164,7 @@ struct DecodeContext {
 };
 
 // Everything between setjmp and the end of decoding; see the note at the top.
-bool run_decode(DecodeContext* ctx, const unsigned char* data, unsigned long size, JpegScale scale)
+bool run_decode(DecodeContext* ctx, JpegScale scale)
 {
     if (setjmp(ctx->err.jump)) {
         ctx->error = QString::fromLocal8Bit(ctx->err.message);
@@ -106,7 +176,7 @@ bool run_decode(DecodeContext* ctx, const unsigned char* data, unsigned long siz
     // Whole-image coefficient buffers of progressive files are the large
     // allocations libjpeg makes itself; keep them within what a Bitmap may take.
     ctx->cinfo.mem->max_memory_to_use = long(Bitmap::kMaxBytes);
-    jpeg_mem_src(&ctx->cinfo, data, size);
+    ctx->cinfo.src = &ctx->source.pub;
     jpeg_read_header(&ctx->cinfo, TRUE);
 
     const bool cmyk = ctx->cinfo.jpeg_color_space == JCS_CMYK || ctx->cinfo.jpeg_color_space == JCS_YCCK;
@@ -130,7 +200,11 @@ bool run_decode(DecodeContext* ctx, const unsigned char* data, unsigned long siz
     if (cmyk)
         ctx->cmyk_row.resize(std::size_t(w) * 4);  // w <= 65535 here
 
-    jpeg_start_decompress(&ctx->cinfo);
+    jpeg_start_decompress(&ctx->cinfo);  // a file of several scans is read whole here
+    if (!scans_complete(&ctx->cinfo)) {
+        ctx->error = QStringLiteral("JPEG file is truncated");
+        return false;
+    }
     const bool inverted = ctx->cinfo.saw_Adobe_marker;
     while (ctx->cinfo.output_scanline < ctx->cinfo.output_height) {
         const int y = int(ctx->cinfo.output_scanline);
@@ -196,8 +270,8 @@ ImageResult decode_jpeg(const QByteArray& file, JpegScale scale)
     ctx.progress = {};
     ctx.progress.progress_monitor = on_progress;
     ctx.out = &result.bitmap;
-    const bool ok = run_decode(&ctx, reinterpret_cast<const unsigned char*>(file.constData()),
-                               static_cast<unsigned long>(file.size()), scale);
+    init_source(ctx.source, reinterpret_cast<const unsigned char*>(file.constData()), std::size_t(file.size()));
+    const bool ok = run_decode(&ctx, scale);
     if (ctx.created)
         jpeg_destroy_decompress(&ctx.cinfo);
     if (!ok)
