@@ -1,2 +1,3 @@
+# JPEG and PNG codec speed; needs only the codec library.
 add_executable(bench_codecs codecs_bench.cpp)
-target_link_libraries(bench_codecs PRIVATE lumtrex_imaging benchmark::benchmark)
+target_link_libraries(bench_codecs PRIVATE lumtrex_codecs_lib benchmark::benchmark)
