@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include <jpeglib.h>
@@ -271,7 +272,12 @@ ImageResult decode_jpeg(const QByteArray& file, JpegScale scale)
     ctx.progress.progress_monitor = on_progress;
     ctx.out = &result.bitmap;
     init_source(ctx.source, reinterpret_cast<const unsigned char*>(file.constData()), std::size_t(file.size()));
-    const bool ok = run_decode(&ctx, scale);
+    bool ok = false;
+    try {
+        ok = run_decode(&ctx, scale);
+    } catch (const std::bad_alloc&) {  // from our own allocations between libjpeg calls
+        ctx.error = QStringLiteral("out of memory");
+    }
     if (ctx.created)
         jpeg_destroy_decompress(&ctx.cinfo);
     if (!ok)
@@ -296,11 +302,15 @@ bool encode_jpeg(const Bitmap& bmp, int quality, QByteArray& out)
     init_error_manager(ctx.err);
     ctx.cinfo.err = &ctx.err.pub;
     ctx.in = src;
-    const bool ok = run_encode(&ctx, std::clamp(quality, 0, 100));
+    bool ok = run_encode(&ctx, std::clamp(quality, 0, 100));
     if (ctx.created)
         jpeg_destroy_compress(&ctx.cinfo);
-    if (ok)
-        out = QByteArray(reinterpret_cast<const char*>(ctx.buffer), qsizetype(ctx.size));
+    try {
+        if (ok)
+            out = QByteArray(reinterpret_cast<const char*>(ctx.buffer), qsizetype(ctx.size));
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
     std::free(ctx.buffer);
     return ok;
 }

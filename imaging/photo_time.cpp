@@ -79,20 +79,25 @@ QString exif_date_time(const QString& path)
     }
 }
 
-// Birth time where the file system records one, else the modification time.
-std::optional<qint64> file_time(const QString& path)
+struct FileInfo {
+    qint64 time;   // birth time where the file system records one, else modification time
+    bool regular;  // only regular files are handed to exiv2 (a FIFO would block it)
+};
+
+std::optional<FileInfo> file_info(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct statx sx {};
-    if (statx(AT_FDCWD, name.constData(), 0, STATX_BTIME | STATX_MTIME, &sx) == 0) {
+    if (statx(AT_FDCWD, name.constData(), 0, STATX_TYPE | STATX_BTIME | STATX_MTIME, &sx) == 0 &&
+        (sx.stx_mask & STATX_MTIME) && (sx.stx_mask & STATX_TYPE)) {
+        const bool regular = S_ISREG(sx.stx_mode);
         if (sx.stx_mask & STATX_BTIME)
-            return qint64(sx.stx_btime.tv_sec);
-        if (sx.stx_mask & STATX_MTIME)
-            return qint64(sx.stx_mtime.tv_sec);
+            return FileInfo{qint64(sx.stx_btime.tv_sec), regular};
+        return FileInfo{qint64(sx.stx_mtime.tv_sec), regular};
     }
     struct stat st {};
     if (stat(name.constData(), &st) == 0)
-        return qint64(st.st_mtim.tv_sec);
+        return FileInfo{qint64(st.st_mtim.tv_sec), S_ISREG(st.st_mode)};
     return std::nullopt;
 }
 
@@ -119,11 +124,11 @@ QString read_photo_time(const QString& path)
 {
     if (path.isEmpty())
         return {};
-    const auto when = file_time(path);
-    if (!when)
+    const auto info = file_info(path);
+    if (!info)
         return {};
     prepare_exiv2();
-    const QString tag = exif_date_time(path);
+    const QString tag = info->regular ? exif_date_time(path) : QString();
     if (!tag.trimmed().remove(QChar(0)).isEmpty()) {
         // Formatted from the parts themselves, so a time that falls into a
         // daylight-saving gap is still written as the camera wrote it.
@@ -132,7 +137,7 @@ QString read_photo_time(const QString& path)
                    parts->time.toString(QStringLiteral("hh:mm:ss"));
         return QDateTime::currentDateTime().toString(kFormat);
     }
-    return QDateTime::fromSecsSinceEpoch(*when, Qt::LocalTime).toString(kFormat);
+    return QDateTime::fromSecsSinceEpoch(info->time, Qt::LocalTime).toString(kFormat);
 }
 
 }  // namespace lumtrex

@@ -132,6 +132,10 @@ TEST(PhotoTime, FallsBackToTheFileTime)
         set_mtime(path, kOld);
         expect_photo_time(path, kFileTime);
     }
+    // A named pipe must not be opened for reading: nothing would ever write to it.
+    const QString fifo = dir.file(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    expect_photo_time(fifo, kFileTime);
 }
 
 TEST(PhotoTime, MissingFileGivesNothing)
