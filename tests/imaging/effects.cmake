@@ -1,1 +1,8 @@
-lumtrex_test(test_effects SOURCES imaging/effects_placeholder_test.cpp LIBS lumtrex_effects)
+lumtrex_test(test_effects
+  SOURCES
+    imaging/adjust_test.cpp
+    imaging/blend_test.cpp
+    imaging/blur_sharpen_test.cpp
+    imaging/resample_test.cpp
+    imaging/fit_gradient_test.cpp
+  LIBS lumtrex_effects)
