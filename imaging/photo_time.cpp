@@ -117,7 +117,13 @@ QDateTime parse_photo_time(const QString& text)
     const auto parts = parse_parts(text);
     if (!parts)
         return {};
-    return QDateTime(parts->date, parts->time, Qt::LocalTime);
+    QDateTime t(parts->date, parts->time, Qt::LocalTime);
+    // A clock time skipped by the change to summer time (a camera not yet set
+    // forward writes such times) does not exist locally; counted from the start
+    // of its day it lands just after the gap, as the clock on the wall would.
+    if (!t.isValid())
+        t = parts->date.startOfDay(Qt::LocalTime).addSecs(parts->time.msecsSinceStartOfDay() / 1000);
+    return t;
 }
 
 QString read_photo_time(const QString& path)

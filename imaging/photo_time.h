@@ -16,6 +16,8 @@ QString read_photo_time(const QString& path);
 // Parses "yyyy-mm-dd hh:mm:ss", the date parts separated by "-" or ":" (as the EXIF
 // tag writes them) and the time parts by ":"; the seconds, or the whole time, may be
 // left out. Gives a local date-time, invalid when the text is not a real date and time.
+// A time inside the local summer-time gap is moved forward by the gap (02:30 on the
+// day clocks jump from 02:00 to 03:00 gives 03:30).
 QDateTime parse_photo_time(const QString& text);
 
 // Prepares exiv2 once per process: its log muted and its XMP registry made safe for

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -167,6 +169,26 @@ TEST(PhotoTime, ParsesItsOwnTextAndTheTagForm)
             EXPECT_EQ(got, c.want);
         }
     }
+}
+
+TEST(PhotoTime, TimeInTheSummerTimeGapStillParses)
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/zoneinfo/Europe/Berlin")))
+        GTEST_SKIP() << "no time zone data";
+    const QByteArray saved = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    // Clocks went from 02:00 to 03:00 that night.
+    const QDateTime got = parse_photo_time(QStringLiteral("2006-03-26 02:30:00"));
+    const QString text = got.toString(kFormat);
+    if (had)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+    EXPECT_TRUE(got.isValid());
+    EXPECT_EQ(text, QStringLiteral("2006-03-26 03:30:00"));
 }
 
 // ---------------------------------------------------------------- metadata
