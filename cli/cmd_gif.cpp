@@ -1,18 +1,93 @@
-#include "cli/commands.h"
 #include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "imaging/gif_frames.h"
+#include "imaging/gif_writer.h"
+#include "imaging/loader.h"
+#include "imaging/savepic.h"
+#include "ui/prompt.h"
+
+#include <QFileInfo>
 
 namespace lumtrex::cli {
 
-int cmd_gif_frames(const QStringList&)
+// Takes an animated GIF apart into numbered BMP files in a folder beside it.
+int cmd_gif_frames(const QStringList& args)
 {
-    err_line(QStringLiteral("lumtrex-cli: gif-frames is not built yet"));
-    return 2;
+    const ParsedArgs p = parse_args(args, {}, {});
+    if (!p.error.isEmpty() || p.files.size() != 1) {
+        err_line(QStringLiteral("usage: lumtrex-cli gif-frames FILE"));
+        return 2;
+    }
+    const QString& file = p.files.first();
+    StderrPrompt prompt;
+    const GifFramesResult r = gif_to_frames(file, QFileInfo(file).absolutePath(), prompt, write_file_atomically);
+    switch (r) {
+    case GifFramesResult::Written:
+        out_line(gif_frames_folder(QFileInfo(file).absolutePath(), file));
+        return 0;
+    case GifFramesResult::NoExtension:
+        err_line(file + QStringLiteral(": the file name has no extension"));
+        return 1;
+    default: return 1;
+    }
 }
 
-int cmd_gif(const QStringList&)
+// One animated GIF from the pictures in order, as the editor's "save as GIF
+// animation" writes it (without the editor's effects).
+int cmd_gif(const QStringList& args)
 {
-    err_line(QStringLiteral("lumtrex-cli: gif is not built yet"));
-    return 2;
+    const ParsedArgs p = parse_args(
+        args, {QStringLiteral("--delay"), QStringLiteral("--gif-palette"), QStringLiteral("-o")}, {});
+    const QString usage =
+        QStringLiteral("usage: lumtrex-cli gif [--delay N] [--gif-palette adaptive|system|web] -o OUT FILE...");
+    const auto target = p.value(QStringLiteral("-o"));
+    if (!p.error.isEmpty() || !target || target->isEmpty() || p.files.isEmpty()) {
+        err_line(p.error.isEmpty() ? usage : p.error + QLatin1Char('\n') + usage);
+        return 2;
+    }
+    GifPalette option = GifPalette::Adaptive;
+    if (const auto pal = p.value(QStringLiteral("--gif-palette"))) {
+        const auto g = parse_gif_palette(*pal);
+        if (!g) {
+            err_line(QStringLiteral("--gif-palette takes adaptive, system or web"));
+            return 2;
+        }
+        option = *g;
+    }
+    if (p.files.size() < 2) {
+        err_line(QStringLiteral("GIF动画需要两张以上图片组成!"));
+        return 2;
+    }
+    const int delay = gif_delay_from_text(p.value(QStringLiteral("--delay")).value_or(QStringLiteral("60")));
+
+    GifWriter gif(option);
+    int failed = 0;
+    for (const QString& file : p.files) {
+        const ImageResult r = load_tool_picture(file);
+        if (!r.ok()) {
+            err_line(file + QStringLiteral(": ") + describe_load_error(r));
+            ++failed;
+            continue;
+        }
+        if (add_gif_frame(gif, r.bitmap, delay) < 0) {
+            err_line(file + QStringLiteral(": out of memory"));
+            ++failed;
+            continue;
+        }
+        out_line(file);
+    }
+    if (gif.frame_count() == 0) {
+        err_line(QStringLiteral("no picture could be loaded; nothing written"));
+        return 1;
+    }
+    QByteArray bytes;
+    QString why;
+    if (!gif.encode(bytes, &why) || !write_file_atomically(*target, bytes, &why)) {
+        err_line(QString::fromUtf8(kSaveFailedText) + QStringLiteral(" (") + why + QLatin1Char(')'));
+        return 1;
+    }
+    out_line(QStringLiteral("-> ") + *target);
+    return failed ? 1 : 0;
 }
 
 }  // namespace lumtrex::cli

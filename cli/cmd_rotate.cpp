@@ -1,12 +1,105 @@
-#include "cli/commands.h"
 #include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "imaging/depth.h"
+#include "imaging/exts.h"
+#include "imaging/gif_anim.h"
+#include "imaging/loader.h"
+#include "imaging/savepic.h"
+#include "imaging/transform.h"
+#include "platform/settings_store.h"
+#include "ui/prompt.h"
 
 namespace lumtrex::cli {
 
-int cmd_rotate(const QStringList&)
+namespace {
+
+std::optional<Transform> parse_transform(const QString& t)
 {
-    err_line(QStringLiteral("lumtrex-cli: rotate is not built yet"));
-    return 2;
+    if (t == QLatin1String("cw"))
+        return Transform::RotateCw;
+    if (t == QLatin1String("ccw"))
+        return Transform::RotateCcw;
+    if (t == QLatin1String("flip-h"))
+        return Transform::FlipH;
+    if (t == QLatin1String("flip-v"))
+        return Transform::FlipV;
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Rotates or mirrors each picture and writes it over itself, as the main window's
+// one-click transforms do: the picture is loaded as the preview loads it and
+// written with savepic at the depth it was loaded with; an animated GIF is
+// rewritten frame by frame.
+int cmd_rotate(const QStringList& args)
+{
+    ParsedArgs p = parse_args(args, {}, {});
+    const QString usage = QStringLiteral("usage: lumtrex-cli rotate cw|ccw|flip-h|flip-v FILE...");
+    if (!p.error.isEmpty() || p.files.size() < 2) {
+        err_line(p.error.isEmpty() ? usage : p.error + QLatin1Char('\n') + usage);
+        return 2;
+    }
+    const auto t = parse_transform(p.files.takeFirst());
+    if (!t) {
+        err_line(usage);
+        return 2;
+    }
+
+    SaveOptions opt;
+    opt.jpeg_quality = SettingsStore().read_main().jpeg_quality;
+    StderrPrompt prompt;
+    int failed = 0;
+    for (const QString& file : p.files) {
+        if (!has_kind(file, QString::fromLatin1(kConvExts))) {
+            err_line(file + QStringLiteral(": not a picture the transforms take, skipped"));
+            continue;
+        }
+        if (file_ext(file) == QLatin1String(".gif")) {
+            QByteArray bytes;
+            QString why;
+            if (!read_file_bytes(file, bytes, &why)) {
+                err_line(file + QStringLiteral(": ") + QString::fromUtf8(kLoadFailedText) + QStringLiteral(" (") +
+                         why + QLatin1Char(')'));
+                ++failed;
+                continue;
+            }
+            // A damaged GIF is left alone rather than rewritten from the part
+            // that could still be read.
+            const GifSummary s = scan_gif(bytes);
+            if (!s.ok()) {
+                err_line(file + QStringLiteral(": ") + QString::fromUtf8(kLoadFailedText) + QStringLiteral(" (") +
+                         s.error + QLatin1Char(')'));
+                ++failed;
+                continue;
+            }
+            if (s.frame_count >= 2) {
+                QByteArray out;
+                if (!transform_animation(bytes, *t, opt.gif_palette, out, &why) ||
+                    !write_file_atomically(file, out, &why)) {
+                    prompt.tell(QString::fromUtf8(kSaveFailedText));
+                    err_line(file + QStringLiteral(": ") + why);
+                    ++failed;
+                    continue;
+                }
+                out_line(file);
+                continue;
+            }
+        }
+        ImageResult r = load_preview(file);
+        if (!r.ok()) {
+            err_line(file + QStringLiteral(": ") + describe_load_error(r));
+            ++failed;
+            continue;
+        }
+        opt.pic_bits = pic_bits_for(r.depth);
+        if (!apply_transform(r.bitmap, *t) || !savepic(file, file, r.bitmap, opt, prompt)) {
+            ++failed;
+            continue;
+        }
+        out_line(file);
+    }
+    return failed ? 1 : 0;
 }
 
 }  // namespace lumtrex::cli

@@ -1,0 +1,210 @@
+#include "imaging/transform.h"
+
+#include "imaging/gif_anim.h"
+#include "imaging/gif_writer.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace lumtrex {
+
+namespace {
+
+// Whole-byte pixels of N bytes. The destination is walked in square tiles so
+// that the column-wise reads of the source stay in cache.
+template <int N>
+void rotate_bytes(const Bitmap& src, Bitmap& dst, bool clockwise)
+{
+    constexpr int kTile = 32;
+    const int sw = src.width(), sh = src.height();
+    const int dw = dst.width(), dh = dst.height();  // dw = sh, dh = sw
+    std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(sh));
+    for (int y = 0; y < sh; ++y)
+        rows[std::size_t(y)] = src.row(y);
+    for (int ty = 0; ty < dh; ty += kTile) {
+        const int ey = std::min(dh, ty + kTile);
+        for (int tx = 0; tx < dw; tx += kTile) {
+            const int ex = std::min(dw, tx + kTile);
+            for (int dy = ty; dy < ey; ++dy) {
+                std::uint8_t* d = dst.row(dy);
+                // Clockwise: destination (dx, dy) comes from source (dy, sh - 1 - dx);
+                // counter-clockwise from (sw - 1 - dy, dx).
+                const std::size_t sx = std::size_t(clockwise ? dy : sw - 1 - dy) * N;
+                for (int dx = tx; dx < ex; ++dx) {
+                    const std::uint8_t* s = rows[std::size_t(clockwise ? sh - 1 - dx : dx)] + sx;
+                    std::memcpy(d + std::size_t(dx) * N, s, N);
+                }
+            }
+        }
+    }
+}
+
+// 1- and 4-bit pixels: each destination row is built from zero, so the unused
+// low bits of its last byte stay zero.
+void rotate_packed(const Bitmap& src, Bitmap& dst, bool clockwise)
+{
+    const int sw = src.width(), sh = src.height();
+    const bool one_bit = src.format() == PixelFormat::Bit1;
+    for (int dy = 0; dy < dst.height(); ++dy) {
+        std::uint8_t* d = dst.row(dy);
+        std::memset(d, 0, dst.stride());
+        const int sx = clockwise ? dy : sw - 1 - dy;
+        for (int dx = 0; dx < dst.width(); ++dx) {
+            const int idx = src.index_at(sx, clockwise ? sh - 1 - dx : dx);
+            if (one_bit) {
+                if (idx & 1)
+                    d[dx >> 3] |= std::uint8_t(0x80 >> (dx & 7));
+            } else {
+                d[dx >> 1] |= std::uint8_t((dx & 1) ? (idx & 15) : (idx & 15) << 4);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool rotation(Bitmap& bmp, bool clockwise)
+{
+    if (bmp.empty())
+        return false;
+    Bitmap out;
+    if (!out.reset(bmp.height(), bmp.width(), bmp.format()))
+        return false;
+    out.set_palette(bmp.palette());
+    switch (storage_bits(bmp.format())) {
+    case 8: rotate_bytes<1>(bmp, out, clockwise); break;
+    case 16: rotate_bytes<2>(bmp, out, clockwise); break;
+    case 24: rotate_bytes<3>(bmp, out, clockwise); break;
+    case 32: rotate_bytes<4>(bmp, out, clockwise); break;
+    default: rotate_packed(bmp, out, clockwise); break;
+    }
+    bmp = std::move(out);
+    return true;
+}
+
+bool mirror(Bitmap& bmp, bool horizontal)
+{
+    if (bmp.empty())
+        return false;
+    const int w = bmp.width(), h = bmp.height();
+    if (!horizontal) {
+        for (int y = 0; y < h / 2; ++y)
+            std::swap_ranges(bmp.row(y), bmp.row(y) + bmp.stride(), bmp.row(h - 1 - y));
+        return true;
+    }
+    const int bits = storage_bits(bmp.format());
+    if (bits >= 8) {
+        const int n = bits / 8;
+        for (int y = 0; y < h; ++y) {
+            std::uint8_t* r = bmp.row(y);
+            for (int a = 0, b = w - 1; a < b; ++a, --b)
+                std::swap_ranges(r + std::size_t(a) * n, r + std::size_t(a + 1) * n, r + std::size_t(b) * n);
+        }
+        return true;
+    }
+    // Packed pixels: rebuild each row from zero in a scratch row.
+    Bitmap line;
+    if (!line.reset(w, 1, bmp.format()))
+        return false;
+    for (int y = 0; y < h; ++y) {
+        std::memset(line.row(0), 0, line.stride());
+        for (int x = 0; x < w; ++x)
+            line.set_index(x, 0, bmp.index_at(w - 1 - x, y));
+        std::memcpy(bmp.row(y), line.row(0), bmp.stride());
+    }
+    return true;
+}
+
+bool apply_transform(Bitmap& bmp, Transform t)
+{
+    switch (t) {
+    case Transform::RotateCw: return rotation(bmp, true);
+    case Transform::RotateCcw: return rotation(bmp, false);
+    case Transform::FlipH: return mirror(bmp, true);
+    case Transform::FlipV: return mirror(bmp, false);
+    }
+    return false;
+}
+
+bool transform_animation(const QByteArray& gif_file, Transform t, GifPalette option, QByteArray& out,
+                         QString* error, const std::function<void()>& between_frames)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // A first pass without pixels checks the whole file and gives the canvas size
+    // before anything is drawn.
+    const GifSummary summary = scan_gif(gif_file);
+    if (!summary.ok())
+        return fail(summary.error);
+    GifCompositor compositor;
+    if (!compositor.reset(summary.canvas_width(), summary.canvas_height()))
+        return fail(QStringLiteral("GIF screen too large"));
+
+    GifReader reader;
+    if (!reader.open(gif_file))
+        return fail(reader.error());
+    GifWriter writer(option);
+    GifFrame frame;
+    while (reader.next(frame)) {
+        if (compositor.draw(frame)) {
+            Bitmap picture = compositor.canvas();
+            Bitmap opaque = compositor.coverage();
+            if (picture.empty() || opaque.empty() || !apply_transform(picture, t) || !apply_transform(opaque, t))
+                return fail(QStringLiteral("out of memory"));
+            GifControl control;
+            if (frame.has_control) {
+                control.delay = frame.control.delay;
+                control.disposal = frame.control.disposal;
+                control.user_input = frame.control.user_input;
+            }
+            if (writer.add_frame(picture, control, &opaque) < 0)
+                return fail(QStringLiteral("out of memory"));
+        }
+        if (between_frames)
+            between_frames();
+    }
+    if (!reader.error().isEmpty())
+        return fail(reader.error());
+    if (writer.frame_count() == 0)
+        return fail(QStringLiteral("no frame to draw"));
+    writer.animation().loop_count = 0;
+    return writer.encode(out, error);
+}
+
+namespace {
+
+bool rewrite_gif(const QString& path, Transform t, GifPalette option, const WriteFile& write, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    f.close();
+    QByteArray out;
+    if (!transform_animation(bytes, t, option, out, error))
+        return false;
+    return write && write(path, out, error);
+}
+
+}  // namespace
+
+bool gif_rotation(const QString& path, bool clockwise, GifPalette option, const WriteFile& write, QString* error)
+{
+    return rewrite_gif(path, clockwise ? Transform::RotateCw : Transform::RotateCcw, option, write, error);
+}
+
+bool gif_mirror(const QString& path, bool horizontal, GifPalette option, const WriteFile& write, QString* error)
+{
+    return rewrite_gif(path, horizontal ? Transform::FlipH : Transform::FlipV, option, write, error);
+}
+
+}  // namespace lumtrex
