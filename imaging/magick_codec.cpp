@@ -134,6 +134,42 @@ MagickCore::Quantum to_quantum(std::uint8_t v)
     return Quantum(double(v) * (double(QuantumRange) / 255.0));
 }
 
+std::uint32_t be16(const QByteArray& b, std::uint64_t at)
+{
+    if (std::uint64_t(b.size()) < at + 2)
+        return 0;
+    const auto* p = reinterpret_cast<const std::uint8_t*>(b.constData()) + at;
+    return std::uint32_t(p[0]) << 8 | p[1];
+}
+
+std::uint32_t be32(const QByteArray& b, std::uint64_t at)
+{
+    return be16(b, at) << 16 | be16(b, at + 2);
+}
+
+// Readers that take a short file without complaint: an SGI file must hold every
+// sample (uncompressed) or every run its offset table names (run-length).
+bool complete_enough(const std::string& coder, const QByteArray& b)
+{
+    if (coder != "SGI" || b.size() < 512 || be16(b, 0) != 474)
+        return true;  // the reader itself refuses what is not an SGI file
+    const std::uint64_t bpc = std::uint8_t(b[3]) == 2 ? 2 : 1;
+    const std::uint32_t dims = be16(b, 4);
+    const std::uint64_t x = be16(b, 6), y = dims >= 2 ? be16(b, 8) : 1, z = dims >= 3 ? be16(b, 10) : 1;
+    const std::uint64_t size = std::uint64_t(b.size());
+    if (b[2] == 0)
+        return size >= 512 + x * y * z * bpc;
+    const std::uint64_t rows = y * z;
+    if (size < 512 + 8 * rows)
+        return false;
+    for (std::uint64_t i = 0; i < rows; ++i) {
+        const std::uint64_t start = be32(b, 512 + 4 * i), length = be32(b, 512 + 4 * (rows + i));
+        if (start + length > size)
+            return false;
+    }
+    return true;
+}
+
 // What ImageMagick tells of a decoded picture.
 PixelFormat image_depth(const Magick::Image& img)
 {
@@ -220,13 +256,20 @@ ImageResult decode_magick(const QByteArray& file, const char* coder)
     init_magick();
     try {
         Magick::Blob blob(file.constData(), size_t(file.size()));
+        if (!complete_enough(name, file))
+            return ImageResult::fail(QStringLiteral("ImageMagick: the file is cut short"));
         Magick::Image img;
-        img.quiet(true);  // warnings that still gave a picture are not failures
         // The coder is fixed before reading, so the bytes cannot choose another one.
         img.magick(name);
         img.subImage(0);
         img.subRange(1);
-        img.read(blob);
+        try {
+            img.read(blob);
+        } catch (const Magick::WarningCorruptImage& w) {
+            return ImageResult::fail(error_text(w.what()));  // damaged data, however readable
+        } catch (const Magick::Warning&) {
+            // Other warnings (unknown tags, profiles...) still leave a good picture.
+        }
         if (!img.isValid() || img.columns() == 0 || img.rows() == 0)
             return ImageResult::fail(QStringLiteral("ImageMagick: no picture"));
 
@@ -309,13 +352,17 @@ int coder_bits(const std::string& coder, int bits)
     if (coder == "PBM" || coder == "WBMP" || coder == "XBM")
         return 1;
     if (coder == "PGM")
-        return b == 1 ? 1 : 8;
+        return b == 1 ? 1 : 24;  // the writer takes the grey level of each colour
     if (coder == "PPM" || coder == "PNM")
         return b == 1 ? 1 : 24;
     if (coder == "PCX" || coder == "DCX")
         return b == 32 ? 24 : b;  // ImageMagick writes 4-bit PCX as 8-bit with 16 colours
     if (coder == "SGI")
         return b == 32 ? 32 : 24;
+    // ImageMagick cannot read back the indexed PSD it writes, and the merged picture
+    // of a PSD it writes with alpha comes back with other colours: RGB only.
+    if (coder == "PSD" || coder == "PSB")
+        return 24;
     return b == 4 || b == 1 ? 8 : b;
 }
 
@@ -393,10 +440,12 @@ bool encode_magick(const Bitmap& bmp, const char* coder, int bits, QByteArray& o
     try {
         Magick::Image img = to_magick(pic);
         img.quiet(true);
-        if (name == "PGM")
-            img.type(Magick::GrayscaleType);
+        // The PNM family writes P4 for one bit; "PNM" alone would choose by content.
+        std::string out_coder = name == "PNM" ? "PPM" : name;
+        if (pic.format() == PixelFormat::Bit1 && (name == "PNM" || name == "PGM" || name == "PPM"))
+            out_coder = "PBM";
         Magick::Blob blob;
-        img.write(&blob, name == "PNM" ? "PPM" : name);  // PNM alone would pick by content
+        img.write(&blob, out_coder);
         if (blob.length() == 0)
             return false;
         out = QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));

@@ -396,11 +396,14 @@ bool encode_tiff(const Bitmap& bmp, QByteArray& out)
     TIFFSetField(t, TIFFTAG_XRESOLUTION, 96.0f);
     TIFFSetField(t, TIFFTAG_YRESOLUTION, 96.0f);
 
-    // How one row of the bitmap becomes one row of the file.
-    int samples = 1, bits = 8;
+    // How one row of the bitmap becomes one row of the file. The sample layout
+    // goes first: libtiff sizes the colour map by the bits per sample.
+    const int bits = f == PixelFormat::Bit1 ? 1 : f == PixelFormat::Bit4 ? 4 : 8;
+    const int samples = f == PixelFormat::Bit24 ? 3 : f == PixelFormat::Bit32 ? 4 : 1;
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, std::uint16_t(bits));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(samples));
     switch (f) {
     case PixelFormat::Bit1: {
-        bits = 1;
         const Palette& p = src->palette();
         const Rgb c0 = p.size() > 0 ? p[0] : Rgb{0, 0, 0};
         const Rgb c1 = p.size() > 1 ? p[1] : Rgb{255, 255, 255};
@@ -417,18 +420,15 @@ bool encode_tiff(const Bitmap& bmp, QByteArray& out)
     }
     case PixelFormat::Bit4:
     case PixelFormat::Bit8:
-        bits = f == PixelFormat::Bit4 ? 4 : 8;
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
         if (!write_palette_field(t, src->palette(), bits))
             return false;
         break;
     case PixelFormat::Bit24:
-        samples = 3;
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
         break;
     case PixelFormat::Bit32: {
-        samples = 4;
         TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
         TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
         const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
@@ -438,8 +438,6 @@ bool encode_tiff(const Bitmap& bmp, QByteArray& out)
     default:
         return false;
     }
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, std::uint16_t(bits));
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(samples));
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
 
     const std::size_t row_bytes = (std::size_t(w) * std::size_t(bits) * std::size_t(samples) + 7) / 8;
