@@ -12,10 +12,10 @@
 
 // libjpeg reports fatal errors through error_exit, which must not return. We
 // longjmp back to the function that called setjmp. That function keeps no C++
-// object of its own that changes after setjmp: everything it touches lives in a
-// context struct owned by the caller and reached through a pointer, so nothing
-// is left in an indeterminate state and no destructor is skipped (the frames
-// jumped over are libjpeg's C frames).
+// object of its own, only plain values: everything else lives in a context
+// struct owned by the caller and reached through a pointer, so nothing is left
+// in an indeterminate state and no destructor is skipped (the frames jumped
+// over are libjpeg's C frames).
 
 namespace lumtrex {
 namespace {

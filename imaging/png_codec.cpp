@@ -10,9 +10,9 @@
 
 // libpng reports errors by calling our error function, which longjmps back to
 // the setjmp in run_read / run_write. As in the JPEG codec, those functions
-// keep their state in a context struct reached through a pointer, so nothing
-// they own changes between setjmp and longjmp, and the frames jumped over are
-// libpng's C frames. No C++ exception may pass through libpng either: the
+// keep their state in a context struct reached through a pointer: their own
+// locals are plain values (a longjmp would skip the destructor of anything
+// else), and the frames jumped over are libpng's C frames. No C++ exception may pass through libpng either: the
 // callbacks catch their own.
 
 namespace lumtrex {
@@ -42,6 +42,7 @@ struct ReadContext : PngContext {
     PixelFormat depth = PixelFormat::Bit24;
     Bitmap unpacked;  // 2-bit palette pictures are read one byte per pixel first
     std::vector<png_bytep> rows;
+    Palette palette;  // here, not a local of run_read: a longjmp skips destructors
 };
 
 void on_read(png_structp png, png_bytep data, png_size_t length)
@@ -94,7 +95,7 @@ bool run_read(ReadContext* ctx)
     // Indexed and grey pictures keep their indices where the Bitmap has a
     // matching format; anything with transparency becomes 32-bit BGRA.
     PixelFormat format = PixelFormat::Bit24;
-    Palette palette;
+    Palette& palette = ctx->palette;
     bool unpack_2bit = false;
     png_set_strip_16(png);
     if (color_type == PNG_COLOR_TYPE_PALETTE && !trns) {
@@ -162,7 +163,7 @@ bool run_read(ReadContext* ctx)
         ctx->unpacked = Bitmap();
     }
     if (!palette.empty())
-        ctx->out->set_palette(std::move(palette));
+        ctx->out->set_palette(palette);
     ctx->depth = format;
     return true;
 }
