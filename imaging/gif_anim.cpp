@@ -128,6 +128,10 @@ bool GifReader::next(GifFrame& frame, bool with_pixels)
                 control.transparent = (block[1] & 1) != 0;
                 control.delay = block[2] | (block[3] << 8);
                 control.transparent_index = block[4];
+            } else if (code == PLAINTEXT_EXT_FUNC_CODE) {
+                // A control extension before a text block belongs to that block.
+                has_control = false;
+                control = GifControl{};
             } else if (code == APPLICATION_EXT_FUNC_CODE && block && block[0] == 11 &&
                        (std::memcmp(block + 1, "NETSCAPE2.0", 11) == 0 ||
                         std::memcmp(block + 1, "ANIMEXTS1.0", 11) == 0)) {

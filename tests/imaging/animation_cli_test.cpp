@@ -112,6 +112,17 @@ TEST(AnimationCli, RotateRewritesAnimatedGifsAndPictures)
             << err.toStdString();
     EXPECT_EQ(test::read_all(bmp), bmp_bytes);
 
+    // A GIF of one frame is written again as a still picture, turned.
+    const QString still = dir.file(QStringLiteral("still.GIF"));
+    ASSERT_TRUE(test::write_all(still, test::raw_gif(5, 2, pal, {test::solid_frame(0, 0, 5, 2, 3)})));
+    ASSERT_EQ(run(cli(), {QStringLiteral("rotate"), QStringLiteral("ccw"), still}, nullptr, &err), 0)
+        << err.toStdString();
+    const GifReadResult s = read_gif_animation(test::read_all(still));
+    ASSERT_TRUE(s.ok());
+    ASSERT_EQ(s.animation.frames.size(), 1u);
+    EXPECT_EQ(s.animation.frames[0].width, 2);
+    EXPECT_EQ(s.animation.frames[0].height, 5);
+
     EXPECT_EQ(run(cli(), {QStringLiteral("rotate"), QStringLiteral("sideways"), bmp}), 2);
 }
 
