@@ -1,0 +1,67 @@
+// The editor's batch output: one picture loaded, stamped with its photo time,
+// rendered, cropped, named and saved; an animated GIF re-rendered frame by
+// frame into a new animated GIF. Used by the command line's `edit` and by the
+// editor window's batch run.
+//
+// Threading: everything here runs on the calling thread and touches no global
+// state; text drawing needs a QGuiApplication.
+#pragma once
+
+#include "editor/date_text.h"
+#include "editor/render.h"
+#include "imaging/savepic.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace lumtrex {
+
+class Prompt;
+
+// True for the files the editor takes: ".tga", ".bmp", ".jpg", ".jpeg", ".gif"
+// (extension compared in lower case).
+bool editor_accepts(const QString& path);
+
+// Saves a rendered picture: crops it when the crop is enabled, then savepic at
+// `pic_bits`. False when the crop leaves nothing of the picture (nothing is
+// written; `*error` says why) or the save fails (savepic has told `prompt`).
+bool save_rendered(const QString& source, const QString& target, Bitmap& rendered, int pic_bits,
+                   const EditorSettings& s, const SaveOptions& opt, Prompt& prompt, QString* error = nullptr);
+
+// save_gif_frames: every frame of the animated GIF `gif` drawn in turn on a
+// canvas of the animation's size (white where nothing was drawn yet, cleared
+// to white after a frame that restores the background), rendered, cropped when
+// the crop is enabled, and written to `target` as a new looping GIF with each
+// source frame's delay and disposal. Zero-size frames are skipped. The frames
+// are rendered at 8 bits (pic_bits 8).
+bool save_gif_frames(const QByteArray& gif, const QString& target, const EditorSettings& s, const ShapeList& shapes,
+                     const EditorPictures& pictures, GifPalette palette, QString* error = nullptr);
+
+// Everything a batch run applies to each picture.
+struct EditRun {
+    EditorSettings settings;
+    ShapeList shapes;
+    EditorPictures pictures;
+    OutputMode mode = OutputMode::NewFile;
+    QString out_dir;
+    QString time_stamp;  // for new file names (editor_time_stamp)
+    SaveOptions save;    // JPEG quality and GIF palette; pic_bits comes from each picture
+    // The pixel crop fields are fitted to the first picture loaded, as the
+    // editor does when it opens.
+    bool crop_fitted = false;
+};
+
+struct EditOutcome {
+    enum Kind { Saved, NotAccepted, LoadFailed, SaveFailed } kind = LoadFailed;
+    QString target;   // the file written (or that would have been)
+    QString message;  // why it failed
+};
+
+// The batch run of one file: load, photo time and stamp text when the stamp
+// follows photo times, render, crop, output name, save (or save_gif_frames
+// for an animated GIF). A stamp text whose date cannot be read is reported
+// through `prompt` with kDateUnreadableText and the date format falls back to
+// the first offered format.
+EditOutcome edit_file(const QString& path, EditRun& run, Prompt& prompt);
+
+}  // namespace lumtrex

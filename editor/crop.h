@@ -1,0 +1,44 @@
+// The crop: its rectangle (by percent of the picture or by pixels), the
+// darkened overlay the preview shows, and the cut itself when a picture is saved.
+#pragma once
+
+#include "editor/editor_settings.h"
+#include "imaging/bitmap.h"
+
+namespace lumtrex {
+
+// The kept area is columns left..right - 1 and rows top..bottom - 1.
+struct CropRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int width() const { return right - left; }
+    int height() const { return bottom - top; }
+    bool operator==(const CropRect& o) const
+    {
+        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+    }
+};
+
+// The rectangle for a W x H picture: percent mode round(W * left / 100) and so
+// on (nearest, halves to even); pixel mode the four typed numbers (0 when
+// unreadable). Not limited to the picture.
+CropRect crop_rect(const CropSettings& s, int width, int height);
+
+// The rectangle limited to a W x H picture.
+CropRect clip_crop(const CropRect& r, int width, int height);
+
+// Cuts `work` down to the rectangle, limited to the picture, keeping its pixel
+// format (and palette). False, and `work` unchanged, when nothing of the
+// picture would remain (a rectangle outside the picture, inverted or empty).
+bool crop_apply(Bitmap& work, const CropRect& r);
+
+// The overlay: outside the rectangle every channel drops by 136 (80 percent of
+// 170, subtracted with color_add), and a white dotted outline is drawn one
+// pixel outside the kept area, so a cropped result shows none of it.
+void crop_overlay(Bitmap& work, const CropRect& r);
+
+// The pixel fields when the editor opens on a W x H picture: each that reads
+// "0", is no number or lies beyond the picture is set to 20 % (left, top) or
+// 80 % (right, bottom) of the picture's size.
+void fit_pixel_crop(CropSettings& s, int width, int height);
+
+}  // namespace lumtrex

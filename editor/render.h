@@ -1,0 +1,46 @@
+// uppic: the render of one picture. It starts again from the unedited source
+// every time and applies, in a fixed order, every effect its settings enable.
+// Nothing is kept from one render to the next.
+#pragma once
+
+#include "editor/date_stamp.h"
+#include "editor/editor_settings.h"
+#include "editor/pattern_frame.h"
+#include "editor/shape_list.h"
+#include "imaging/bitmap.h"
+
+#include <optional>
+
+namespace lumtrex {
+
+// The pictures the editor holds besides the one it renders.
+struct EditorPictures {
+    Bitmap logo;           // logo_bmp, the watermark (24 bits)
+    Bitmap mask;           // mask_bmp, its mask (24 bits; only its brightness counts)
+    FramePictures frame;   // the chosen pattern frame
+};
+
+struct RenderResult {
+    Bitmap picture;        // work_bmp
+    int pixel_bytes = 0;   // bytes per pixel of `picture` (0 for 1- and 4-bit pictures)
+    int pic_bits = 0;      // the depth to save at: the one the source was loaded with
+    // The first line's size of the date stamp or the text watermark, when the
+    // active tab is that one's and it was drawn; otherwise the previous size stays.
+    std::optional<StampSize> stamp;
+};
+
+// The steps, in the order they run.
+enum class RenderStep {
+    Shapes, DateStamp, TextWatermark, PictureWatermark, Brightness, Contrast, Saturation, ColourBalance, Gamma,
+    Negative, Grey, Sharpen, SoftFocus, Blur, LineBorder, PatternFrame, CropOverlay,
+};
+// The steps that `s` enables, in order (a stamp with empty text is not drawn).
+std::vector<RenderStep> enabled_steps(const EditorSettings& s);
+
+// Renders `source` (loaded at depth `pic_bits`). Steps that work on pixels
+// first raise a picture below 24 bits to 24 bits; the result's pic_bits is
+// still the source's, so a save writes the depth the picture was loaded with.
+RenderResult uppic(const Bitmap& source, int pic_bits, const EditorSettings& s, const ShapeList& shapes,
+                   const EditorPictures& pictures, EditorTab active_tab);
+
+}  // namespace lumtrex

@@ -1,0 +1,117 @@
+#include "editor/text_font.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumtrex {
+
+namespace {
+
+// Font sizes beyond this many pixels are held here: far larger than any
+// picture, and still inside what the font engine draws.
+constexpr int kMaxPixels = 30000;
+
+bool song_style(const QString& family)
+{
+    static const char* const kHints[] = {"SimSun", "NSimSun", "Song", "Ming", "Serif CJK", "Mincho"};
+    if (family.contains(QStringLiteral("宋")) || family.contains(QStringLiteral("明")))
+        return true;
+    for (const char* h : kHints)
+        if (family.contains(QLatin1String(h), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString pick_default_face()
+{
+    const QStringList families = QFontDatabase::families();
+    const QString song = QStringLiteral("宋体");
+    if (families.contains(song) || QFontDatabase::hasFamily(song))
+        return song;
+    for (const QString& f : families)
+        if (song_style(f))
+            return f;
+    return families.isEmpty() ? QFont().family() : families.first();
+}
+
+}  // namespace
+
+QString default_face()
+{
+    static const QString face = pick_default_face();
+    return face;
+}
+
+QString resolve_face(const QString& face)
+{
+    if (!face.isEmpty() && QFontDatabase::hasFamily(face))
+        return face;
+    return default_face();
+}
+
+int point_size_height(int points)
+{
+    const double px = std::nearbyint(double(points) * 96.0 / 72.0);
+    return -int(std::clamp(px, 1.0, double(kMaxPixels)));
+}
+
+TextFont::TextFont(const LogicalFont& lf)
+{
+    font_ = QFont(resolve_face(lf.face));
+    font_.setBold(lf.bold);
+    font_.setItalic(lf.italic);
+    font_.setUnderline(lf.underline);
+    font_.setKerning(false);
+
+    int em = 1;
+    if (lf.height < 0) {
+        em = std::clamp(-(long long)lf.height, 1LL, (long long)kMaxPixels) ;
+    } else if (lf.height > 0) {
+        // A cell height: the em size whose ascent + descent makes that height.
+        QFont probe = font_;
+        probe.setPixelSize(1000);
+        const QFontMetricsF m(probe);
+        const double cell = m.ascent() + m.descent();
+        const double want = std::min<double>(lf.height, kMaxPixels);
+        em = cell > 0 ? int(std::clamp(std::nearbyint(want * 1000.0 / cell), 1.0, double(kMaxPixels))) : int(want);
+    }
+    font_.setPixelSize(em);
+
+    if (lf.width > 0) {
+        const double avg = QFontMetricsF(font_).averageCharWidth();
+        if (avg > 0)
+            font_.setStretch(int(std::clamp(std::nearbyint(100.0 * lf.width / avg), 1.0, 4000.0)));
+    }
+
+    const QFontMetrics m(font_);
+    ascent_ = m.ascent();
+    line_height_ = lf.height > 0 ? std::min(lf.height, kMaxPixels) : m.ascent() + m.descent();
+    escapement_ = lf.escapement;
+    angle_ = lf.escapement / 10.0;
+}
+
+int TextFont::text_width(const QString& text) const { return QFontMetrics(font_).horizontalAdvance(text); }
+
+void TextFont::draw(QPainter& p, int x, int y, const QString& text, const QColor& colour,
+                    const std::optional<QColor>& cell) const
+{
+    if (text.isEmpty())
+        return;
+    p.save();
+    p.translate(x, y);
+    if (angle_ != 0)
+        p.rotate(-angle_);
+    if (cell)
+        p.fillRect(QRect(0, 0, text_width(text), line_height_), *cell);
+    p.setFont(font_);
+    p.setPen(colour);
+    p.drawText(QPointF(0, ascent_), text);
+    p.restore();
+}
+
+}  // namespace lumtrex
