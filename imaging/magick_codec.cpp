@@ -62,12 +62,13 @@ void init_magick()
         using L = Magick::ResourceLimits;
         L::width(32768);
         L::height(32768);
-        L::area(MagickCore::MagickSizeType(256) << 20);     // pixels
-        L::memory(MagickCore::MagickSizeType(1) << 30);     // bytes of pixel cache in memory
-        L::map(MagickCore::MagickSizeType(2) << 30);        // bytes of memory-mapped cache
-        L::disk(0);                             // never spill a picture to disk
-        L::listLength(64);                      // frames of a multi-image file
-        L::thread(1);                           // batch runs parallelise per file
+        using Size = MagickCore::MagickSizeType;
+        L::area(Size(256) << 20);  // pixels
+        L::memory(Size(1) << 30);  // bytes of pixel cache held in memory
+        L::map(Size(2) << 30);     // bytes of memory-mapped pixel cache
+        L::disk(0);                // never spill a picture to disk
+        L::listLength(64);         // frames of a multi-image file
+        L::thread(1);              // batch runs parallelise per file, not per picture
     });
 }
 
@@ -255,9 +256,9 @@ ImageResult decode_magick(const QByteArray& file, const char* coder)
         return ImageResult::fail(QStringLiteral("ImageMagick: empty file"));
     init_magick();
     try {
-        Magick::Blob blob(file.constData(), size_t(file.size()));
         if (!complete_enough(name, file))
             return ImageResult::fail(QStringLiteral("ImageMagick: the file is cut short"));
+        Magick::Blob blob(file.constData(), size_t(file.size()));
         Magick::Image img;
         // The coder is fixed before reading, so the bytes cannot choose another one.
         img.magick(name);
@@ -274,8 +275,7 @@ ImageResult decode_magick(const QByteArray& file, const char* coder)
             return ImageResult::fail(QStringLiteral("ImageMagick: no picture"));
 
         const MagickCore::ColorspaceType cs = img.colorSpace();
-        if (cs != MagickCore::sRGBColorspace && cs != MagickCore::RGBColorspace &&
-            !is_grey(cs))
+        if (cs != MagickCore::sRGBColorspace && cs != MagickCore::RGBColorspace && !is_grey(cs))
             img.colorSpace(MagickCore::sRGBColorspace);  // CMYK, Lab, YCbCr...
 
         PixelFormat depth = header_depth(name, file);

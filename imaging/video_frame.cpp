@@ -137,14 +137,12 @@ ImageResult decode_video_first_frame(const QString& path)
     av_dict_set(&raw_opts, "format_whitelist", kDemuxers, 0);
     std::unique_ptr<AVDictionary, DictFree> opts(raw_opts);
 
-    AVFormatContext* raw_fmt = avformat_alloc_context();
-    if (!raw_fmt)
-        return ImageResult::fail(QStringLiteral("video: out of memory"));
+    AVFormatContext* raw_fmt = nullptr;
     raw_opts = opts.release();
     int rc = avformat_open_input(&raw_fmt, url.constData(), nullptr, &raw_opts);
     opts.reset(raw_opts);  // what the demuxer did not take
     if (rc < 0)
-        return ImageResult::fail(av_text(rc));  // raw_fmt was freed by the failed open
+        return ImageResult::fail(av_text(rc));
     std::unique_ptr<AVFormatContext, InputClose> fmt(raw_fmt);
 
     if ((rc = avformat_find_stream_info(fmt.get(), nullptr)) < 0)

@@ -478,9 +478,11 @@ bool write_video(const QString& path, const char* muxer, AVCodecID id, int w, in
         }
         return true;
     };
-    std::vector<std::uint8_t> rgb(std::size_t(w) * std::size_t(h) * 3);
+    // The scaler reads whole SIMD blocks, past the end of the last row.
+    const std::size_t used = std::size_t(w) * std::size_t(h) * 3;
+    std::vector<std::uint8_t> rgb(used + 64);
     for (std::size_t i = 0; ok && i < colours.size(); ++i) {
-        for (std::size_t p = 0; p < rgb.size(); p += 3) {
+        for (std::size_t p = 0; p < used; p += 3) {
             rgb[p] = colours[i].r;
             rgb[p + 1] = colours[i].g;
             rgb[p + 2] = colours[i].b;
@@ -555,7 +557,7 @@ TEST(VideoFrame, AnythingButAVideoIsAnError)
         {"empty", QByteArray("")},
         {"text", QByteArray("just some words, not a video\n")},
         {"picture", read_all(dir.file(QStringLiteral("p.png")))},
-        {"concat list", "ffconcat version 1.0\nfile '" + clip.toUtf8() + "'\n"},
+        {"concat list", QByteArray("ffconcat version 1.0\nfile 'clip.avi'\n")},
         {"playlist", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n" + clip.toUtf8() + "\n#EXT-X-ENDLIST\n"},
     };
     int n = 0;
