@@ -121,7 +121,9 @@ ImageResult decode_bmp(const QByteArray& file)
         return ImageResult::fail(QStringLiteral("BMP: file too short"));
     const std::uint32_t hsize = in.u32(base);
     const bool core = hsize == 12;
-    if (!core && (hsize < 16 || hsize > 4096))
+    // 12: core; 16 to 64: OS/2 2.x (any length) and the Windows info headers up to
+    // version 3; 108 and 124: versions 4 and 5.
+    if (!core && (hsize < 16 || hsize > 64) && hsize != 108 && hsize != 124)
         return ImageResult::fail(QStringLiteral("BMP: unknown header size"));
     if (!file_header && hsize != 12 && hsize != 40 && hsize != 52 && hsize != 56 && hsize != 108 && hsize != 124)
         return ImageResult::fail(QStringLiteral("BMP: not a bitmap file"));
@@ -184,8 +186,18 @@ ImageResult decode_bmp(const QByteArray& file)
     Palette palette;
     if (bits <= 8) {
         const std::uint32_t full = 1u << bits;
-        const std::uint32_t entries = (clr_used == 0 || clr_used > full) ? full : clr_used;
+        std::uint32_t entries = (clr_used == 0 || clr_used > full) ? full : clr_used;
         const std::size_t esize = core ? 3 : 4;
+        // Where the file header says the pixels start, a shorter table ends; core
+        // files in particular often carry fewer than 2^bits entries.
+        if (file_header) {
+            const std::uint32_t off_bits = in.u32(10);
+            if (off_bits > after_header) {
+                const std::size_t room = (off_bits - after_header) / esize;
+                if (room >= 1 && room < entries)
+                    entries = std::uint32_t(room);
+            }
+        }
         if (!in.has(after_header, entries * esize))
             return ImageResult::fail(QStringLiteral("BMP: truncated palette"));
         palette.resize(entries);
@@ -208,7 +220,12 @@ ImageResult decode_bmp(const QByteArray& file)
 
     const std::size_t stride = ((std::size_t(w) * std::size_t(bits) + 31) / 32) * 4;
     const std::size_t row_bytes = (std::size_t(w) * std::size_t(bits) + 7) / 8;
-    if (!rle) {
+    if (rle) {
+        // One two-byte code covers at most 255 x 255 pixels (a delta); a stream far
+        // too short for the picture it claims is refused before anything is allocated.
+        if (std::uint64_t(w) * std::uint64_t(h) > std::uint64_t(in.n - offset) * 65536)
+            return ImageResult::fail(QStringLiteral("BMP: run-length data too short"));
+    } else {
         // The last row may lack its padding; everything else must be present.
         if (std::size_t(h - 1) > (in.n - offset) / stride || !in.has(offset + std::size_t(h - 1) * stride, row_bytes))
             return ImageResult::fail(QStringLiteral("BMP: truncated pixel data"));

@@ -188,6 +188,9 @@ ImageResult decode_tga(const QByteArray& file)
         return ImageResult::fail(QStringLiteral("TGA: truncated"));
     if (!rle && pixels * std::uint64_t(bpp) > n - pos)
         return ImageResult::fail(QStringLiteral("TGA: truncated pixel data"));
+    // A run packet of 1 + bpp bytes gives at most 128 pixels: check before allocating.
+    if (rle && pixels > std::uint64_t(n - pos) / std::uint64_t(1 + bpp) * 128 + 128)
+        return ImageResult::fail(QStringLiteral("TGA: truncated run-length data"));
 
     Bitmap bmp;
     if (!bmp.reset(w, h, format))
