@@ -7,8 +7,9 @@
 
 namespace lumtrex {
 
-// Opens the file (local files only; no protocol or device is ever opened), decodes
-// the first video frame and returns it at 24 bits.
+// Opens the file (local files only; no protocol or device is ever opened, and
+// playlists or file lists that would name further files are refused), decodes the
+// first video frame and returns it at 24 bits.
 ImageResult decode_video_first_frame(const QString& path);
 
 }  // namespace lumtrex
