@@ -15,31 +15,40 @@ namespace {
 
 // Whole-byte pixels of N bytes. The destination is walked in square tiles so
 // that the column-wise reads of the source stay in cache.
-template <int N>
-void rotate_bytes(const Bitmap& src, Bitmap& dst, bool clockwise)
+template <int N, bool Clockwise>
+void rotate_bytes(const Bitmap& src, Bitmap& dst)
 {
     constexpr int kTile = 32;
     const int sw = src.width(), sh = src.height();
     const int dw = dst.width(), dh = dst.height();  // dw = sh, dh = sw
-    std::vector<const std::uint8_t*> rows(static_cast<std::size_t>(sh));
-    for (int y = 0; y < sh; ++y)
-        rows[std::size_t(y)] = src.row(y);
+    const std::uint8_t* const base = src.data();
+    const std::ptrdiff_t stride = std::ptrdiff_t(src.stride());
     for (int ty = 0; ty < dh; ty += kTile) {
         const int ey = std::min(dh, ty + kTile);
         for (int tx = 0; tx < dw; tx += kTile) {
             const int ex = std::min(dw, tx + kTile);
             for (int dy = ty; dy < ey; ++dy) {
-                std::uint8_t* d = dst.row(dy);
-                // Clockwise: destination (dx, dy) comes from source (dy, sh - 1 - dx);
-                // counter-clockwise from (sw - 1 - dy, dx).
-                const std::size_t sx = std::size_t(clockwise ? dy : sw - 1 - dy) * N;
-                for (int dx = tx; dx < ex; ++dx) {
-                    const std::uint8_t* s = rows[std::size_t(clockwise ? sh - 1 - dx : dx)] + sx;
-                    std::memcpy(d + std::size_t(dx) * N, s, N);
-                }
+                std::uint8_t* d = dst.row(dy) + std::size_t(tx) * N;
+                // Clockwise: destination (dx, dy) comes from source (dy, sh - 1 - dx),
+                // walking up the source column; counter-clockwise from
+                // (sw - 1 - dy, dx), walking down it.
+                const std::uint8_t* s = Clockwise ? base + (sh - 1 - tx) * stride + std::ptrdiff_t(dy) * N
+                                                  : base + tx * stride + std::ptrdiff_t(sw - 1 - dy) * N;
+                const std::ptrdiff_t step = Clockwise ? -stride : stride;
+                for (int dx = tx; dx < ex; ++dx, d += N, s += step)
+                    std::memcpy(d, s, N);
             }
         }
     }
+}
+
+template <int N>
+void rotate_bytes(const Bitmap& src, Bitmap& dst, bool clockwise)
+{
+    if (clockwise)
+        rotate_bytes<N, true>(src, dst);
+    else
+        rotate_bytes<N, false>(src, dst);
 }
 
 // 1- and 4-bit pixels: each destination row is built from zero, so the unused
