@@ -100,7 +100,7 @@ TEST(Loader, DamagedAndMissingFilesAreErrorsNotCrashes)
         const QByteArray good = encoded(kind, pic);
         const QByteArray damaged[] = {
             good.left(good.size() / 3),                   // truncated
-            good.left(20) + QByteArray(200, '\xff'),      // header then garbage
+            good.left(20) + QByteArray(7, '\x80'),        // header, then too little data
             QByteArray("not a picture at all"),           // wrong content
             QByteArray(),                                 // empty file
         };

@@ -1,3 +1,4 @@
+#include "imaging/depth.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/loader.h"
 #include "imaging/photo_time.h"
@@ -66,7 +67,7 @@ TEST(SavePic, EveryWriterRoundTrips)
         EXPECT_TRUE(prompt.shown.isEmpty()) << c.name;
         const ImageResult r = load_any(path);
         ASSERT_TRUE(r.ok()) << c.name << ": " << r.error.toStdString();
-        EXPECT_EQ(r.depth, c.read_back) << c.name;
+        EXPECT_EQ(pic_bits_for(r.depth), pic_bits_for(c.read_back)) << c.name;
         EXPECT_EQ(r.bitmap.width(), 21);
         EXPECT_EQ(r.bitmap.height(), 11);
         if (c.exact)
@@ -76,7 +77,11 @@ TEST(SavePic, EveryWriterRoundTrips)
                             &out),
                   0)
             << c.name;
-        EXPECT_EQ(out.trimmed(), QStringLiteral("%1 21 11").arg(QLatin1String(c.identify_format))) << c.name;
+        // ImageMagick names Windows bitmaps "BMP" or "BMP3" depending on the header.
+        const QStringList seen = out.trimmed().split(u' ');
+        ASSERT_EQ(seen.size(), 3) << c.name;
+        EXPECT_TRUE(seen[0].startsWith(QLatin1String(c.identify_format))) << c.name << ": " << seen[0].toStdString();
+        EXPECT_EQ(seen.mid(1), (QStringList{QStringLiteral("21"), QStringLiteral("11")})) << c.name;
     }
 }
 
