@@ -3,6 +3,7 @@
 #include "imaging/photo_time.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdint>
 #include <string>
@@ -15,6 +16,7 @@
 
 namespace lumtrex {
 namespace {
+
 
 // Sets a tag only when it is there already: we describe the new pixels, we do
 // not invent records the camera never wrote.
@@ -54,7 +56,7 @@ bool copy_metadata_into_jpeg(const QString& source, QByteArray& jpeg, int width,
         return false;
     prepare_exiv2();
     try {
-        auto src = Exiv2::ImageFactory::open(QFile::encodeName(source).toStdString());
+        auto src = Exiv2::ImageFactory::open(exiv2_path(source));
         if (!src.get())
             return false;
         src->readMetadata();

@@ -1,6 +1,7 @@
 #include "imaging/photo_time.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -17,6 +18,7 @@
 
 namespace lumtrex {
 namespace {
+
 
 const QString kFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
@@ -63,7 +65,7 @@ std::optional<PhotoTime> parse_parts(const QString& text)
 QString exif_date_time(const QString& path)
 {
     try {
-        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        auto image = Exiv2::ImageFactory::open(exiv2_path(path));
         if (!image.get())
             return {};
         image->readMetadata();
@@ -102,6 +104,13 @@ std::optional<FileInfo> file_info(const QString& path)
 }
 
 }  // namespace
+
+// exiv2 takes a name with a scheme ("http://...") for a remote file; an absolute
+// path always starts with "/" and so is only ever opened as a local file.
+std::string exiv2_path(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
+}
 
 void prepare_exiv2()
 {
