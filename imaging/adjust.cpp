@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace lumtrex {
 
@@ -63,19 +64,8 @@ void pic_contrast(Bitmap& pic, int v, int x1, int y1, int x2, int y2)
     if (cx0 > cx1 || cy0 > cy1)
         return;
 
-    const int bpp = bytes_per_pixel(pic);
-    std::uint64_t sum[3] = {0, 0, 0};
-    for (int y = cy0; y <= cy1; ++y) {
-        const std::uint8_t* p = pic.row(y) + std::size_t(cx0) * std::size_t(bpp);
-        // A row sum fits in 32 bits (at most 2^26 pixels of 255).
-        std::uint32_t s0 = 0, s1 = 0, s2 = 0;
-        for (int x = cx0; x <= cx1; ++x, p += bpp) {
-            s0 += p[0];
-            s1 += p[1];
-            s2 += p[2];
-        }
-        sum[0] += s0, sum[1] += s1, sum[2] += s2;
-    }
+    std::uint64_t sum[3];
+    detail::channel_sums(pic, cx0, cy0, cx1, cy1, sum);
     const std::uint64_t count = std::uint64_t(cx1 - cx0 + 1) * std::uint64_t(cy1 - cy0 + 1);
 
     std::uint8_t lut[3][256];
@@ -96,23 +86,35 @@ void pic_saturation(Bitmap& pic, int v)
     int t[256];
     for (int i = 0; i < 256; ++i)
         t[i] = (i * (v + 255)) >> 8;
-    int g[768];
-    for (int s = 0; s < 768; ++s)
-        g[s] = s / 3 - t[s / 3];
-    // Index (g[s] + t[c]) + 256 into a clamp table instead of branching:
-    // g[s] + t[c] lies in -255..508.
-    std::uint8_t clamp_tab[256 + 512];
-    for (int i = 0; i < 768; ++i)
-        clamp_tab[i] = clamp_byte(i - 256);
+    // The result of a channel c in a pixel of sum s is one entry of a table
+    // per s: clamp(s div 3 - T[s div 3] + T[c]). A large picture gets every
+    // row at once, a small one each row on first use.
+    constexpr int kSums = 766;
+    std::vector<std::uint8_t> rows(std::size_t(kSums) * 256);
+    std::vector<char> built(kSums, 0);
+    auto build = [&](int s) {
+        std::uint8_t* r = rows.data() + std::size_t(s) * 256;
+        const int g = s / 3 - t[s / 3];
+        for (int c = 0; c < 256; ++c)
+            r[c] = clamp_byte(g + t[c]);
+        built[std::size_t(s)] = 1;
+    };
+    const bool eager = (long long)pic.width() * pic.height() >= 4 * kSums;
+    if (eager)
+        for (int s = 0; s < kSums; ++s)
+            build(s);
 
     const int bpp = bytes_per_pixel(pic);
     for (int y = 0; y < pic.height(); ++y) {
         std::uint8_t* p = pic.row(y);
         for (int x = 0; x < pic.width(); ++x, p += bpp) {
-            const int base = g[p[0] + p[1] + p[2]] + 256;
-            p[0] = clamp_tab[base + t[p[0]]];
-            p[1] = clamp_tab[base + t[p[1]]];
-            p[2] = clamp_tab[base + t[p[2]]];
+            const int s = p[0] + p[1] + p[2];
+            if (!eager && !built[std::size_t(s)])
+                build(s);
+            const std::uint8_t* r = rows.data() + std::size_t(s) * 256;
+            p[0] = r[p[0]];
+            p[1] = r[p[1]];
+            p[2] = r[p[2]];
         }
     }
 }
@@ -165,16 +167,19 @@ void pic_nocolor(Bitmap& pic)
 {
     if (!prepare(pic))
         return;
+    // n = 1000 * (0.299 red + 0.587 green + 0.114 blue) is an integer of at
+    // most 255000; grey[n] is n / 1000 rounded, a true half to even.
+    std::vector<std::uint8_t> grey(255001);
+    for (int q = 0, n = 0; q <= 255; ++q)
+        for (int r = 0; r < 1000 && n <= 255000; ++r, ++n)
+            grey[std::size_t(n)] = std::uint8_t(q + ((r > 500) | ((r == 500) & (q & 1))));
+    const std::uint8_t* g = grey.data();
     const int bpp = bytes_per_pixel(pic);
     for (int y = 0; y < pic.height(); ++y) {
         std::uint8_t* p = pic.row(y);
         for (int x = 0; x < pic.width(); ++x, p += bpp) {
-            const int n = 114 * p[0] + 587 * p[1] + 299 * p[2];
-            int q = n / 1000;
-            const int rem = n - q * 1000;
-            q += (rem > 500) | ((rem == 500) & (q & 1));
-            const auto g = std::uint8_t(q);  // n <= 255000, so q <= 255
-            p[0] = g, p[1] = g, p[2] = g;
+            const std::uint8_t v = g[114 * p[0] + 587 * p[1] + 299 * p[2]];
+            p[0] = v, p[1] = v, p[2] = v;
         }
     }
 }

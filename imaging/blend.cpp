@@ -166,26 +166,28 @@ void color_mask(const Bitmap& src_in, const Bitmap& mask_in, Bitmap& dst, int x,
 
     // With S the sum of the mask pixel's channels, alpha is exactly
     // (S / 3 - 255 + 2.55 op) / 255 = n / 15300 with n = 20 S - 15300 + 153 op,
-    // so s * alpha = s n / 15300 is rounded from integers. n <= 15300 always.
-    // Per S the two products are 256-entry tables, built on first use.
+    // so s * alpha = s n / 15300 is rounded from integers. n <= 15300 always,
+    // and n <= 0 (alpha 0, black masks included) leaves the destination.
+    // Per S the two products are 256-entry tables: all of them for a large
+    // blend, else each on first use.
     constexpr int kDen = 15300;
     constexpr int kSums = 766;
+    const int min_sum = (kDen - 153 * op) / 20;  // sums up to this give n <= 0
     std::unique_ptr<std::uint8_t[]> tables(new std::uint8_t[std::size_t(kSums) * 512]);
     std::vector<char> built(kSums, 0);
-    auto table_for = [&](int sum) {
+    auto build = [&](int sum) {
         std::uint8_t* t = tables.get() + std::size_t(sum) * 512;
-        if (!built[std::size_t(sum)]) {
-            const int n = 20 * sum - kDen + 153 * op;
-            for (int v = 0; v < 256; ++v) {
-                t[v] = std::uint8_t(div_round_even(v * n, kDen));                // s * alpha
-                t[256 + v] = std::uint8_t(div_round_even(v * (kDen - n), kDen));  // d * (1 - alpha)
-            }
-            built[std::size_t(sum)] = 1;
+        const int n = 20 * sum - kDen + 153 * op;
+        for (int v = 0; v < 256; ++v) {
+            t[v] = std::uint8_t(div_round_even(v * n, kDen));                // s * alpha
+            t[256 + v] = std::uint8_t(div_round_even(v * (kDen - n), kDen));  // d * (1 - alpha)
         }
-        return t;
+        built[std::size_t(sum)] = 1;
     };
-    // Mask sums at or below this give alpha 0: the destination stays.
-    const int min_sum = (kDen - 153 * op) / 20;
+    const bool eager = (long long)(c.c1 - c.c0) * (c.r1 - c.r0) >= 4 * kSums;
+    if (eager)
+        for (int sum = min_sum + 1; sum < kSums; ++sum)
+            build(sum);
 
     const int dbpp = dst.format() == PixelFormat::Bit24 ? 3 : 4;
     for (int r = c.r0; r < c.r1; ++r) {
@@ -194,9 +196,11 @@ void color_mask(const Bitmap& src_in, const Bitmap& mask_in, Bitmap& dst, int x,
         std::uint8_t* d = dst.row(y + r) + std::size_t(x + c.c0) * std::size_t(dbpp);
         for (int i = c.c0; i < c.c1; ++i, s += 3, m += 3, d += dbpp) {
             const int sum = m[0] + m[1] + m[2];
-            if (sum == 0 || sum <= min_sum)
+            if (sum <= min_sum)
                 continue;
-            const std::uint8_t* t = table_for(sum);
+            if (!eager && !built[std::size_t(sum)])
+                build(sum);
+            const std::uint8_t* t = tables.get() + std::size_t(sum) * 512;
             d[0] = std::uint8_t(std::min(255, t[s[0]] + t[256 + d[0]]));
             d[1] = std::uint8_t(std::min(255, t[s[1]] + t[256 + d[1]]));
             d[2] = std::uint8_t(std::min(255, t[s[2]] + t[256 + d[2]]));

@@ -132,4 +132,52 @@ void map_channels(Bitmap& bmp, const std::uint8_t* const lut[3], int x0, int y0,
     }
 }
 
+void channel_sums(const Bitmap& bmp, int x0, int y0, int x1, int y1, std::uint64_t sum[3])
+{
+    sum[0] = sum[1] = sum[2] = 0;
+    if (!true_colour(bmp) || x0 > x1 || y0 > y1)
+        return;
+    const int bpp = bmp.format() == PixelFormat::Bit24 ? 3 : 4;
+    const std::size_t bytes = std::size_t(x1 - x0 + 1) * std::size_t(bpp);
+#if defined(__SSE2__)
+    // Channel masks over one block (48 bytes of 24-bit pixels, 16 of 32-bit
+    // ones); psadbw adds the masked bytes of each half vector into 64 bits.
+    const int block = bpp == 3 ? 48 : 16;
+    alignas(16) std::uint8_t masks[3][48] = {};
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < block; ++i)
+            masks[c][i] = i % bpp == c ? 255 : 0;
+    const std::size_t whole = bytes - bytes % std::size_t(block);
+    __m128i acc[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    const __m128i z = _mm_setzero_si128();
+#else
+    const std::size_t whole = 0;
+#endif
+    for (int y = y0; y <= y1; ++y) {
+        const std::uint8_t* p = bmp.row(y) + std::size_t(x0) * std::size_t(bpp);
+#if defined(__SSE2__)
+        for (std::size_t i = 0; i < whole; i += std::size_t(block))
+            for (int k = 0; k < block; k += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k));
+                for (int c = 0; c < 3; ++c) {
+                    const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(masks[c] + k));
+                    acc[c] = _mm_add_epi64(acc[c], _mm_sad_epu8(_mm_and_si128(v, m), z));
+                }
+            }
+#endif
+        for (std::size_t i = whole; i < bytes; ++i) {
+            const int c = int(i % std::size_t(bpp));
+            if (c < 3)
+                sum[c] += p[i];
+        }
+    }
+#if defined(__SSE2__)
+    for (int c = 0; c < 3; ++c) {
+        alignas(16) std::uint64_t lanes[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc[c]);
+        sum[c] += lanes[0] + lanes[1];
+    }
+#endif
+}
+
 }  // namespace lumtrex::detail

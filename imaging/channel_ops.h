@@ -17,6 +17,9 @@ void invert_channels(Bitmap& bmp);
 // Every channel c := lut[channel][c] (blue, green, red) over the pixels of
 // columns x0..x1 and rows y0..y1 (inclusive, already inside the picture).
 void map_channels(Bitmap& bmp, const std::uint8_t* const lut[3], int x0, int y0, int x1, int y1);
+// Sums of the blue, green and red bytes over columns x0..x1 and rows y0..y1
+// (inclusive, already inside the picture).
+void channel_sums(const Bitmap& bmp, int x0, int y0, int x1, int y1, std::uint64_t sum[3]);
 // The same over the whole picture.
 void map_channels(Bitmap& bmp, const std::uint8_t* const lut[3]);
 

@@ -100,6 +100,43 @@ TEST(Adjust, ContrastRegion)
     EXPECT_EQ(test::blues(c), (std::vector<int>{1, 2, 3, 4, 20, 6, 7, 20, 9}));
 }
 
+// A large picture builds its per-sum table rows at once, a small one row by
+// row as sums occur: both give the same bytes.
+TEST(Adjust, SaturationLargeEqualsRowByRow)
+{
+    for (int v : {-200, -255, 0, 77, 255}) {
+        const Bitmap src = test::photo_like(96, 40);
+        Bitmap whole = src;
+        pic_saturation(whole, v);
+        std::vector<Bitmap> rows;
+        for (int y = 0; y < src.height(); ++y) {
+            rows.push_back(test::row_of(src, y));
+            pic_saturation(rows.back(), v);
+        }
+        EXPECT_EQ(whole, test::stack_rows(rows)) << "v=" << v;
+    }
+}
+
+// Contrast -100 sets the region to the channel means, which the test sums itself.
+TEST(Adjust, ContrastMeanOverAWidePicture)
+{
+    for (PixelFormat f : {PixelFormat::Bit24, PixelFormat::Bit32}) {
+        const Bitmap src = f == PixelFormat::Bit24 ? test::photo_like(53, 6) : to_32(test::photo_like(53, 6));
+        long long sum[3] = {0, 0, 0};
+        for (int y = 1; y < 6; ++y)
+            for (int x = 1; x < 53; ++x) {
+                const Rgb p = src.pixel(x, y);
+                sum[0] += p.b, sum[1] += p.g, sum[2] += p.r;
+            }
+        const Rgb mean{std::uint8_t(sum[2] / 260), std::uint8_t(sum[1] / 260), std::uint8_t(sum[0] / 260)};
+        Bitmap b = src;
+        pic_contrast(b, -100, 0, 0, 52, 5);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 53; ++x)
+                ASSERT_EQ(b.pixel(x, y), (x == 0 || y == 0) ? src.pixel(x, y) : mean) << x << "," << y;
+    }
+}
+
 // Every effect on a 32-bit picture leaves the fourth byte and changes the
 // colour bytes exactly as on the 24-bit picture of the same colours.
 TEST(Adjust, ThirtyTwoBitsKeepTheFourthByte)

@@ -156,6 +156,31 @@ TEST(Blend, DestinationAndSourceFormats)
     EXPECT_EQ(a, b);
 }
 
+// A large mask blend builds its per-sum tables at once, a small one as sums
+// occur: blending row by row gives the same bytes as the whole picture.
+TEST(Blend, ColorMaskLargeEqualsRowByRow)
+{
+    const Bitmap src = test::photo_like(90, 50);
+    Bitmap mask = Bitmap::make(90, 50, PixelFormat::Bit24);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 90; ++x)
+            test::put(mask, x, y, {std::uint8_t(x * 3), std::uint8_t(y * 5), std::uint8_t((x * y) & 255)});
+    const Bitmap base = test::pattern(90, 50, PixelFormat::Bit24);
+    for (int opacity : {100, 63, 1}) {
+        Bitmap whole = base;
+        color_mask(src, mask, whole, 0, 0, opacity);
+        std::vector<Bitmap> rows;
+        for (int y = 0; y < 50; ++y) {
+            rows.push_back(test::row_of(base, y));
+            color_mask(test::row_of(src, y), test::row_of(mask, y), rows.back(), 0, 0, opacity);
+        }
+        EXPECT_EQ(whole, test::stack_rows(rows)) << opacity;
+        if (opacity > 1) {
+            EXPECT_NE(whole, base);
+        }
+    }
+}
+
 TEST(Blend, EmptyPicturesChangeNothing)
 {
     Bitmap d = solid(3, 3, {1, 2, 3});

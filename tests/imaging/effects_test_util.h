@@ -3,6 +3,7 @@
 
 #include "imaging/bitmap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -64,7 +65,21 @@ inline std::vector<int> alphas(const Bitmap& b)
     return v;
 }
 
-// The 24-bit picture of the first three bytes of every pixel of `b`.
-inline Bitmap colour_part(const Bitmap& b) { return to_24(b); }
+// Row y of a 24- or 32-bit picture as a picture one row high.
+inline Bitmap row_of(const Bitmap& b, int y)
+{
+    Bitmap r = Bitmap::make(b.width(), 1, b.format());
+    std::copy(b.row(y), b.row(y) + r.stride(), r.row(0));
+    return r;
+}
+
+// Pictures one row high stacked into one picture.
+inline Bitmap stack_rows(const std::vector<Bitmap>& rows)
+{
+    Bitmap b = Bitmap::make(rows.front().width(), int(rows.size()), rows.front().format());
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        std::copy(rows[y].row(0), rows[y].row(0) + b.stride(), b.row(int(y)));
+    return b;
+}
 
 }  // namespace lumtrex::test

@@ -1,0 +1,194 @@
+// Speed of the pixel effects, blends and resampling on a 4000 x 3000 picture.
+//
+// Every benchmark reports "x_memcpy": its time per run divided by the best time
+// of one memcpy of the same buffer (the 24-bit picture, or the 32-bit one for
+// the 32-bit blur), measured in the same run right after it. Both are taken
+// in CPU time of the running thread: on a machine shared with other work the
+// wall clock also counts the time the thread waited for a core, and that
+// varies from one moment to the next.
+
+#include "imaging/adjust.h"
+#include "imaging/blend.h"
+#include "imaging/blur.h"
+#include "imaging/resample.h"
+#include "imaging/sharpen.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <time.h>
+
+namespace {
+
+using namespace lumtrex;
+
+// CPU time of the calling thread, in seconds.
+double thread_seconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+
+// Gradients, soft waves and mild noise: every channel value occurs, no
+// region is flat.
+Bitmap photo_like(int width, int height, std::uint32_t seed)
+{
+    Bitmap b = Bitmap::make(width, height, PixelFormat::Bit24);
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = b.row(y);
+        const double fy = double(y) / height;
+        for (int x = 0; x < width; ++x) {
+            const double fx = double(x) / width;
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int((seed >> 24) % 9) - 4;
+            const double wave = 40 * std::sin(fx * 9.0 + fy * 4.0) * std::cos(fy * 7.0 - fx * 2.0);
+            auto clamp = [](double v) { return std::uint8_t(std::clamp(std::nearbyint(v), 0.0, 255.0)); };
+            row[3 * x] = clamp(90 + 100 * fy + wave + noise);
+            row[3 * x + 1] = clamp(60 + 120 * fx * fy + 0.5 * wave + noise);
+            row[3 * x + 2] = clamp(50 + 170 * fx - wave + noise);
+        }
+    }
+    return b;
+}
+
+struct Inputs {
+    Bitmap photo;   // the picture effects work on (a fresh copy per benchmark)
+    Bitmap layer;   // a second picture, the source of the blends
+    Bitmap mask;    // a grey mask with every level
+};
+
+const Inputs& inputs()
+{
+    static const Inputs in = [] {
+        Inputs r;
+        r.photo = photo_like(kWidth, kHeight, 2024);
+        r.layer = photo_like(kWidth, kHeight, 7);
+        r.mask = Bitmap::make(kWidth, kHeight, PixelFormat::Bit24);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                std::uint8_t* p = r.mask.row(y) + 3 * x;
+                p[0] = p[1] = p[2] = std::uint8_t((x + y) & 255);
+            }
+        return r;
+    }();
+    return in;
+}
+
+double time_memcpy(const Bitmap& picture)
+{
+    std::vector<std::uint8_t> dst(picture.size_bytes());
+    double best = 1e9;
+    for (int i = -3; i < 12; ++i) {
+        const double t0 = thread_seconds();
+        std::memcpy(dst.data(), picture.data(), picture.size_bytes());
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+        if (i >= 0)
+            best = std::min(best, thread_seconds() - t0);
+    }
+    return best;
+}
+
+// Runs `work` on `picture` once per iteration, timing each run itself. In-place
+// effects keep working on the same picture: none of them is faster or slower
+// for the values a previous run left.
+template <typename Work>
+void run_timed(benchmark::State& state, Bitmap picture, Work work)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const double t0 = thread_seconds();
+        work(picture);
+        benchmark::DoNotOptimize(picture.data());
+        benchmark::ClobberMemory();
+        total += thread_seconds() - t0;
+    }
+    if (state.iterations() > 0)
+        state.counters["x_memcpy"] = total / double(state.iterations()) / time_memcpy(picture);
+}
+
+template <typename Work>
+void run24(benchmark::State& state, Work work)
+{
+    run_timed(state, inputs().photo, work);
+}
+
+void BM_memcpy(benchmark::State& state)
+{
+    std::vector<std::uint8_t> dst(inputs().photo.size_bytes());
+    run24(state, [&](Bitmap& b) { std::memcpy(dst.data(), b.data(), b.size_bytes()); });
+}
+
+// Arithmetic point operations.
+void BM_pic_light(benchmark::State& s) { run24(s, [](Bitmap& b) { pic_light(b, 23); }); }
+void BM_pic_rgb(benchmark::State& s) { run24(s, [](Bitmap& b) { pic_rgb(b, 12, -7, 30); }); }
+void BM_negative(benchmark::State& s) { run24(s, [](Bitmap& b) { pic_negative(b); }); }
+
+// Table-driven and weighted operations.
+void BM_pic_gm(benchmark::State& s) { run24(s, [](Bitmap& b) { pic_gm(b); }); }
+void BM_pic_nocolor(benchmark::State& s) { run24(s, [](Bitmap& b) { pic_nocolor(b); }); }
+void BM_pic_saturation(benchmark::State& s) { run24(s, [](Bitmap& b) { pic_saturation(b, 90); }); }
+void BM_pic_contrast(benchmark::State& s)
+{
+    run24(s, [](Bitmap& b) { pic_contrast(b, 40, 0, 0, b.width() - 1, b.height() - 1); });
+}
+
+// Blends of a whole picture onto another.
+void BM_text_mix(benchmark::State& s) { run24(s, [](Bitmap& b) { text_mix(inputs().layer, b, 40); }); }
+void BM_color_add(benchmark::State& s)
+{
+    run24(s, [](Bitmap& b) { color_add(inputs().layer, b, 0, 0, 30, AddMode::Add); });
+}
+void BM_color_mix(benchmark::State& s) { run24(s, [](Bitmap& b) { color_mix(inputs().layer, b, 0, 0, 48); }); }
+void BM_color_mask(benchmark::State& s)
+{
+    run24(s, [](Bitmap& b) { color_mask(inputs().layer, inputs().mask, b, 0, 0, 80); });
+}
+
+// Neighbourhood filters.
+void BM_pic_blur_32(benchmark::State& s) { run_timed(s, to_32(inputs().photo), [](Bitmap& b) { pic_blur(b); }); }
+void BM_pic_sharpen(benchmark::State& s) { run24(s, [](Bitmap& b) { pic_sharpen(b); }); }
+
+// Resampling to 800 x 600 (the ratio is to a memcpy of the source picture).
+void BM_resample(benchmark::State& s)
+{
+    const auto filter = ResampleFilter(s.range(0));
+    run24(s, [filter](Bitmap& b) {
+        Bitmap out = resample(b, 800, 600, filter);
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+
+BENCHMARK(BM_memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pic_light)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pic_rgb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_negative)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pic_gm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pic_nocolor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pic_saturation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pic_contrast)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_text_mix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_color_add)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_color_mix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_color_mask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pic_blur_32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_pic_sharpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_resample)
+    ->ArgName("filter")
+    ->Arg(int(ResampleFilter::Smooth))
+    ->Arg(int(ResampleFilter::Sharp))
+    ->Arg(int(ResampleFilter::Jagged))
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
