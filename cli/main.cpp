@@ -38,6 +38,14 @@ const Command kCommands[] = {
     {"gif-frames", lumtrex::cli::cmd_gif_frames}, {"gif", lumtrex::cli::cmd_gif},
 };
 
+// Qt's own notes (a missing runtime folder and the like) are not for the user of
+// a command-line tool; LUMTREX_DEBUG shows them.
+void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString& msg)
+{
+    if (type == QtFatalMsg || qEnvironmentVariableIsSet("LUMTREX_DEBUG"))
+        std::fprintf(stderr, "%s\n", msg.toLocal8Bit().constData());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -46,6 +54,7 @@ int main(int argc, char** argv)
     // offscreen platform serves where no display is set.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qInstallMessageHandler(quiet_qt_messages);
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();

@@ -82,7 +82,7 @@ QString exif_date_time(const QString& path)
 }
 
 struct FileInfo {
-    qint64 time;   // birth time where the file system records one, else modification time
+    qint64 time;   // the earlier of birth and modification time (modification time alone where no birth time is kept)
     bool regular;  // only regular files are handed to exiv2 (a FIFO would block it)
 };
 
@@ -93,9 +93,14 @@ std::optional<FileInfo> file_info(const QString& path)
     if (statx(AT_FDCWD, name.constData(), 0, STATX_TYPE | STATX_BTIME | STATX_MTIME, &sx) == 0 &&
         (sx.stx_mask & STATX_MTIME) && (sx.stx_mask & STATX_TYPE)) {
         const bool regular = S_ISREG(sx.stx_mode);
-        if (sx.stx_mask & STATX_BTIME)
-            return FileInfo{qint64(sx.stx_btime.tv_sec), regular};
-        return FileInfo{qint64(sx.stx_mtime.tv_sec), regular};
+        // Every save replaces a file by a new one, which is born at that moment;
+        // the save sets the modification time back to the photo time, so the
+        // earlier of the two keeps the photo time of a file across edits, as a
+        // creation time kept by an in-place overwrite would.
+        qint64 t = qint64(sx.stx_mtime.tv_sec);
+        if ((sx.stx_mask & STATX_BTIME) && qint64(sx.stx_btime.tv_sec) < t)
+            t = qint64(sx.stx_btime.tv_sec);
+        return FileInfo{t, regular};
     }
     struct stat st {};
     if (stat(name.constData(), &st) == 0)

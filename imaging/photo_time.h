@@ -10,8 +10,8 @@ namespace lumtrex {
 
 // "yyyy-mm-dd hh:mm:ss": the EXIF/TIFF DateTime tag (306) read without decoding
 // pixels; a tag that cannot be read as a date gives the current time; no tag (or a
-// file exiv2 cannot read) gives the file's birth time where the file system records
-// one, else its modification time, in local time. Empty when the file does not exist
+// file exiv2 cannot read) gives the file's creation time: the earlier of its birth
+// time (where the file system records one) and its modification time, in local time. Empty when the file does not exist
 // or cannot be examined at all. Safe to call from several threads.
 QString read_photo_time(const QString& path);
 

@@ -49,14 +49,16 @@ void set_mtime(const QString& path, const QDateTime& when)
     ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
 }
 
-// What the program must report for a file without a usable tag: its birth time
-// where this file system records one, else the modification time.
+// What the program must report for a file without a usable tag: the earlier of its
+// birth time (where this file system records one) and its modification time.
 QString file_time_text(const QString& path)
 {
     struct statx sx {};
     if (statx(AT_FDCWD, QFile::encodeName(path).constData(), 0, STATX_BTIME | STATX_MTIME, &sx) != 0)
         return {};
-    const qint64 secs = (sx.stx_mask & STATX_BTIME) ? sx.stx_btime.tv_sec : sx.stx_mtime.tv_sec;
+    qint64 secs = sx.stx_mtime.tv_sec;
+    if ((sx.stx_mask & STATX_BTIME) && sx.stx_btime.tv_sec < secs)
+        secs = sx.stx_btime.tv_sec;
     return QDateTime::fromSecsSinceEpoch(secs, Qt::LocalTime).toString(kFormat);
 }
 

@@ -167,6 +167,11 @@ TEST(SavePic, JpegKeepsThePhotoTimeAndMetadata)
     const QString out = dir.file(QStringLiteral("plain_out.jpg"));
     ASSERT_TRUE(savepic(plain, out, pic, opt, prompt));
     EXPECT_EQ(QFileInfo(out).lastModified(), plain_time);
+    // Saving over such a file twice (rotating it, say) keeps that time, although
+    // each save makes a new file.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(savepic(plain, plain, pic, opt, prompt));
+    EXPECT_EQ(parse_photo_time(read_photo_time(plain)), plain_time);
     EXPECT_TRUE(prompt.shown.isEmpty());
 }
 
