@@ -17,21 +17,42 @@ namespace lumtrex {
 const char* const kFrameMissingText = "边框文件不存在!";
 const char* const kFrameInvalidText = "选择的边框文件无效!";
 
+namespace {
+
+// The ".zeb" files of a folder (extension in any letter case), in name order.
+QFileInfoList frame_files(const QString& folder)
+{
+    QFileInfoList out;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
+        if (f.suffix().toLower() == QLatin1String("zeb") && f.fileName().size() > 4)
+            out << f;
+    return out;
+}
+
+QString frame_name(const QFileInfo& f) { return f.fileName().left(f.fileName().size() - 4); }
+
+}  // namespace
+
 QStringList frame_names(const QString& folder)
 {
     QStringList names;
-    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
-    for (const QFileInfo& f : files)
-        if (f.suffix().toLower() == QLatin1String("zeb") && !f.completeBaseName().isEmpty())
-            names << f.fileName().left(f.fileName().size() - 4);
+    for (const QFileInfo& f : frame_files(folder))
+        names << frame_name(f);
     return names;
 }
 
 FrameLoad load_frame(const QString& folder, const QString& name)
 {
     FrameLoad r;
-    const QString path = QDir(folder).filePath(name + QStringLiteral(".zeb"));
-    if (name.isEmpty() || !QFileInfo(path).isFile()) {
+    QString path = QDir(folder).filePath(name + QStringLiteral(".zeb"));
+    if (!QFileInfo(path).isFile()) {
+        // The list shows names whatever the letter case of their extension.
+        path.clear();
+        for (const QFileInfo& f : frame_files(folder))
+            if (frame_name(f) == name)
+                path = f.filePath();
+    }
+    if (name.isEmpty() || path.isEmpty()) {
         r.message = QString::fromUtf8(kFrameMissingText);
         return r;
     }

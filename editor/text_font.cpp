@@ -85,7 +85,7 @@ TextFont::TextFont(const LogicalFont& lf)
     if (lf.width > 0) {
         const double avg = QFontMetricsF(font_).averageCharWidth();
         if (avg > 0)
-            font_.setStretch(int(std::clamp(std::nearbyint(100.0 * lf.width / avg), 1.0, 4000.0)));
+            sx_ = std::clamp(lf.width / avg, 1e-4, 1e4);
     }
 
     const QFontMetrics m(font_);
@@ -95,7 +95,22 @@ TextFont::TextFont(const LogicalFont& lf)
     angle_ = lf.escapement / 10.0;
 }
 
-int TextFont::text_width(const QString& text) const { return QFontMetrics(font_).horizontalAdvance(text); }
+int TextFont::text_width(const QString& text) const
+{
+    const double w = QFontMetricsF(font_).horizontalAdvance(text) * sx_;
+    return int(std::min(std::nearbyint(w), 2e9));
+}
+
+QTransform TextFont::placement(int x, int y) const
+{
+    QTransform t;
+    t.translate(x, y);
+    if (angle_ != 0)
+        t.rotate(-angle_);
+    if (sx_ != 1)
+        t.scale(sx_, 1);
+    return t;
+}
 
 void TextFont::draw(QPainter& p, int x, int y, const QString& text, const QColor& colour,
                     const std::optional<QColor>& cell) const
@@ -103,11 +118,9 @@ void TextFont::draw(QPainter& p, int x, int y, const QString& text, const QColor
     if (text.isEmpty())
         return;
     p.save();
-    p.translate(x, y);
-    if (angle_ != 0)
-        p.rotate(-angle_);
+    p.setTransform(placement(x, y), true);
     if (cell)
-        p.fillRect(QRect(0, 0, text_width(text), line_height_), *cell);
+        p.fillRect(QRectF(0, 0, text_width(text) / sx_, line_height_), *cell);
     p.setFont(font_);
     p.setPen(colour);
     p.drawText(QPointF(0, ascent_), text);

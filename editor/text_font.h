@@ -7,12 +7,18 @@
 // "高度:", ascent plus descent). The average character width becomes the
 // font's stretch; the rotation turns the text counter-clockwise around the
 // top-left corner of its first character cell.
+//
+// The width is applied as a horizontal scale of the painter rather than as the
+// font's stretch: the font engine draws a strongly stretched font through its
+// glyph cache and fails on glyphs many times their normal width, while a
+// scaled painter draws such text as outlines.
 #pragma once
 
 #include <QColor>
 #include <QFont>
 #include <QPainter>
 #include <QString>
+#include <QTransform>
 
 #include <optional>
 
@@ -50,6 +56,13 @@ public:
     int ascent() const { return ascent_; }
     // Advance width of one line of text, in whole pixels, unrotated.
     int text_width(const QString& text) const;
+    // Horizontal scale that gives the asked average character width (1 when
+    // the face's own width is used).
+    double width_scale() const { return sx_; }
+    // Where a line whose cell has its top-left corner at (x, y) is drawn: the
+    // painter transform that turns and scales the font's own drawing (text
+    // drawn at (0, ascent()) with font()).
+    QTransform placement(int x, int y) const;
     // Rotation in degrees, counter-clockwise.
     double angle() const { return angle_; }
     int escapement_tenths() const { return escapement_; }
@@ -67,6 +80,7 @@ private:
     int ascent_ = 0;
     double angle_ = 0;
     int escapement_ = 0;
+    double sx_ = 1;
 };
 
 }  // namespace lumtrex
