@@ -301,11 +301,12 @@ TEST(Tga, RoundTripWritesRunLengthTypes)
                           Case{PixelFormat::Bit24, 10, 24, PixelFormat::Bit24},
                           Case{PixelFormat::Bit32, 10, 32, PixelFormat::Bit32}}) {
         SCOPED_TRACE(int(c.format));
-        // Runs (the constant left half) and raw stretches (the pattern) in every row.
-        Bitmap src = test::pattern(150, 5, c.format);
+        // Runs (the constant left half) and raw stretches (the pattern), each longer
+        // than one packet's 128 pixels, in every row.
+        Bitmap src = test::pattern(300, 5, c.format);
         const int bytes = storage_bits(c.format) / 8;
         for (int y = 0; y < src.height(); ++y)
-            for (int x = 1; x < 75; ++x)
+            for (int x = 1; x < 150; ++x)
                 std::memcpy(src.row(y) + x * bytes, src.row(y), std::size_t(bytes));
 
         QByteArray file;
@@ -314,7 +315,7 @@ TEST(Tga, RoundTripWritesRunLengthTypes)
         EXPECT_EQ(int(std::uint8_t(file[16])), c.bits);
         // Smaller than the same picture stored without compression.
         const int palette_bytes = c.format == PixelFormat::Bit8 ? 256 * 3 : 0;
-        EXPECT_LT(file.size(), 18 + palette_bytes + 150 * 5 * bytes + 26);
+        EXPECT_LT(file.size(), 18 + palette_bytes + 300 * 5 * bytes + 26);
         const ImageResult back = decode_tga(file);
         ASSERT_TRUE(back.ok()) << back.error.toStdString();
         EXPECT_EQ(back.depth, c.read_back);
@@ -324,7 +325,7 @@ TEST(Tga, RoundTripWritesRunLengthTypes)
         const QString path = dir.file(QStringLiteral("p%1.tga").arg(int(c.format)));
         ASSERT_TRUE(test::write_all(path, file));
         const auto theirs = colours_by_imagemagick(path);
-        ASSERT_EQ(theirs.size(), std::size_t(150 * 5));
+        ASSERT_EQ(theirs.size(), std::size_t(300 * 5));
         if (storage_bits(c.format) != 16) {
             EXPECT_EQ(theirs, rgb_only(colours(src)));
         }
