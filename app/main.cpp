@@ -1,9 +1,3 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/program.h"
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Lumtrex"));
-    return 0;
-}
+int main(int argc, char** argv) { return lumtrex::run_program(argc, argv); }

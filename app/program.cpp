@@ -1,0 +1,46 @@
+#include "app/program.h"
+
+#include "app/main_window.h"
+#include "app/settings_dialog.h"
+#include "platform/desktop_entry.h"
+#include "ui/about/about_box.h"
+#include "ui/about/help_window.h"
+#include "ui/dialog_prompt.h"
+
+#include <QApplication>
+
+namespace lumtrex {
+
+int run_program(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lumtrex"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Lumtrex"));
+
+    DialogPrompt prompt;
+    MainWindowDeps deps;
+    deps.prompt = &prompt;
+    deps.desktop_entry_file = desktop_entry_file();
+    deps.program_path = QCoreApplication::applicationFilePath();
+    deps.args = QCoreApplication::arguments().mid(1);
+
+    // The windows, in their fixed order; each lives until the program ends.
+    MainWindow form1(deps);
+    prompt.set_parent(&form1);
+    AboutBox form6(&form1);
+    SetupDialog setup(form1.state(), &form1);
+    HelpWindow form11(&form1);
+
+    form1.plug(Command::Settings, [&setup] { setup.exec(); });
+    form1.plug(Command::About, [&form6] { form6.exec(); });
+    form1.plug(Command::Help, [&form11] {
+        form11.show();
+        form11.raise();
+        form11.activateWindow();
+    });
+
+    form1.show();
+    return app.exec();
+}
+
+}  // namespace lumtrex

@@ -1,0 +1,470 @@
+// The main window driven through its controls: selection rules, status texts,
+// stepping, preview, settings at start and exit, bad files.
+#include "app/file_list_model.h"
+#include "app/main_window.h"
+#include "app/paint_box.h"
+#include "app/preview_pane.h"
+#include "imaging/jpeg_codec.h"
+#include "imaging/loader.h"
+#include "imaging/png_codec.h"
+#include "imaging/tiff_codec.h"
+#include "tests/support/test_support.h"
+#include "ui/prompt.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWheelEvent>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace lumtrex {
+namespace {
+
+class ManualClock : public TickClock {
+public:
+    std::uint32_t now = 1000;
+    std::uint32_t now_ms() const override { return now; }
+};
+
+QByteArray jpeg_bytes(int w, int h)
+{
+    QByteArray out;
+    encode_jpeg(test::photo_like(w, h), 90, out);
+    return out;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    test::TempDir tmp;
+    QString folder = tmp.file(QStringLiteral("pics"));
+    QString ini = tmp.file(QStringLiteral("config/Lumtrex.ini"));
+    RecordingPrompt prompt;
+    ManualClock clock;
+    std::unique_ptr<MainWindow> w;
+
+    void SetUp() override { QDir().mkpath(folder); }
+
+    QString file(const QString& name) const { return folder + QLatin1Char('/') + name; }
+    void write(const QString& name, const QByteArray& bytes) { ASSERT_TRUE(test::write_all(file(name), bytes)); }
+    void write_sized(const QString& name, int bytes) { write(name, QByteArray(bytes, 'k')); }
+
+    // Opens the window on `folder` (stored as the last folder unless told
+    // otherwise) and waits until the list has read it.
+    void open(const QStringList& args = {}, bool store_folder = true)
+    {
+        if (store_folder) {
+            MainSettings s;
+            s.path = folder;
+            SettingsStore(ini).write_main(s);
+        }
+        MainWindowDeps d;
+        d.prompt = &prompt;
+        d.clock = &clock;
+        d.settings_file = ini;
+        d.register_hot_key = false;
+        d.args = args;
+        w = std::make_unique<MainWindow>(d);
+        QSignalSpy loaded(w.get(), &MainWindow::folderLoaded);
+        w->resize(1000, 700);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000));
+        QCoreApplication::processEvents();
+    }
+    // Every tool present, so that availability alone decides.
+    void plug_all()
+    {
+        for (int c = int(Command::Rename); c < int(Command::Count); ++c)
+            w->plug(Command(c), [] {});
+    }
+    int row_of(const QString& name) const
+    {
+        for (int r = 0; r < w->row_count(); ++r)
+            if (w->list_model()->fileName(w->row_index(r)) == name)
+                return r;
+        return -1;
+    }
+    void click(const QString& name, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        const int row = row_of(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        QTreeView* list = w->file_list();
+        list->scrollTo(w->row_index(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, list->visualRect(w->row_index(row)).center());
+    }
+    QStringList selected_names() const
+    {
+        QStringList names;
+        for (int r : w->selected_rows())
+            names << w->list_model()->fileName(w->row_index(r));
+        return names;
+    }
+    bool enabled(const char* name) const
+    {
+        if (auto* b = w->findChild<QWidget*>(QString::fromLatin1(name)))
+            return b->isEnabled();
+        auto* a = w->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a && a->isEnabled();
+    }
+    void press(const char* button)
+    {
+        auto* b = w->findChild<QToolButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+};
+
+TEST_F(MainWindowTest, OneJpegShowsTypeResolutionDepthAndSize)
+{
+    QByteArray jpeg;
+    for (int q = 90; q > 0; q -= 10) {
+        encode_jpeg(test::photo_like(800, 600), q, jpeg);
+        if (jpeg.size() < 56 * 1024)
+            break;
+    }
+    jpeg.append(QByteArray(57 * 1024 - 100 - int(jpeg.size()), '\0'));  // after the end marker
+    write(QStringLiteral("photo.jpg"), jpeg);
+    open();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Lumtrex v1.35"));
+    click(QStringLiteral("photo.jpg"));
+
+    const QString type = w->list_model()->type(w->row_index(row_of(QStringLiteral("photo.jpg"))));
+    EXPECT_EQ(w->panel_text(0), QStringLiteral("类型: ") + type +
+                                    QStringLiteral("  分辨率:800 x 600  色深：24位(真彩色)    容量: 57KB"));
+    EXPECT_EQ(w->panel_text(1), QStringLiteral("路径：") + file(QStringLiteral("photo.jpg")));
+    EXPECT_TRUE(w->state().pic_loaded);
+    EXPECT_EQ(w->state().pic_bits, 24);
+    EXPECT_EQ(w->state().view_bmp.width(), 800);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, SeveralFilesShowCountAndTotal)
+{
+    write_sized(QStringLiteral("k10.dat"), 10 * 1024);
+    write_sized(QStringLiteral("k20.dat"), 20 * 1024);
+    write_sized(QStringLiteral("k1200.dat"), 1200 * 1024);
+    write_sized(QStringLiteral("k5.dat"), 5 * 1024 - 7);
+    open();
+    click(QStringLiteral("k10.dat"));
+    click(QStringLiteral("k20.dat"), Qt::ControlModifier);
+    click(QStringLiteral("k1200.dat"), Qt::ControlModifier);
+    EXPECT_EQ(w->panel_text(0), QStringLiteral("3 Files Selected    容量：1,230KB"));
+    EXPECT_EQ(w->panel_text(1), QStringLiteral("路径：") + folder);
+    click(QStringLiteral("k20.dat"), Qt::ControlModifier);
+    click(QStringLiteral("k5.dat"), Qt::ControlModifier);
+    EXPECT_EQ(w->panel_text(0), QStringLiteral("3 Files Selected    容量：1,215KB"));
+}
+
+TEST_F(MainWindowTest, CommandsFollowWhatIsSelected)
+{
+    const Bitmap pic = test::photo_like(40, 30);
+    QByteArray png, tiff;
+    ASSERT_TRUE(encode_png(pic, png));
+    ASSERT_TRUE(encode_tiff(pic, tiff));
+    write(QStringLiteral("a.jpg"), jpeg_bytes(40, 30));
+    write(QStringLiteral("b.png"), png);
+    write(QStringLiteral("c.tiff"), tiff);  // a picture the editor does not take
+    write(QStringLiteral("d.txt"), "text");
+    open();
+
+    // No tool plugged in yet: their commands stay off whatever is selected.
+    click(QStringLiteral("a.jpg"));
+    click(QStringLiteral("d.txt"), Qt::ControlModifier);
+    EXPECT_FALSE(enabled("ToolButton1"));
+    EXPECT_FALSE(enabled("ToolButton2"));
+    EXPECT_TRUE(enabled("ToolButton17"));  // next is the window's own
+
+    plug_all();
+    struct Case {
+        const char* what;
+        QStringList clicks;  // the first plain, the rest with Ctrl
+        bool rename, edit, convert, transforms;
+    };
+    const Case cases[] = {
+        {"JPEG", {QStringLiteral("a.jpg")}, false, true, true, true},
+        {"PNG", {QStringLiteral("b.png")}, false, true, true, true},
+        {"TIFF", {QStringLiteral("c.tiff")}, false, false, true, false},
+        {"text", {QStringLiteral("d.txt")}, false, false, false, false},
+        // Several files: rename comes on; the rest stays as the first file left it.
+        {"two files", {QStringLiteral("a.jpg"), QStringLiteral("d.txt")}, true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        click(c.clicks.first());
+        for (int i = 1; i < c.clicks.size(); ++i)
+            click(c.clicks[i], Qt::ControlModifier);
+        SCOPED_TRACE(c.what);
+        for (const char* n : {"ToolButton1", "N37", "N10"})
+            EXPECT_EQ(enabled(n), c.rename) << n;
+        for (const char* n : {"ToolButton2", "N38", "N11"})
+            EXPECT_EQ(enabled(n), c.edit) << n;
+        for (const char* n : {"ToolButton19", "N61", "ToolButton8"})
+            EXPECT_EQ(enabled(n), c.convert) << n;
+        for (const char* n : {"ToolButton4", "ToolButton14", "ToolButton11", "ToolButton15", "N47", "N51"})
+            EXPECT_EQ(enabled(n), c.transforms) << n;
+        for (const char* n : {"ToolButton6", "ToolButton13", "ToolButton12", "N28", "N14", "ToolButton16", "N45"})
+            EXPECT_TRUE(enabled(n)) << n;
+        for (const char* n : {"ToolButton10", "N26", "FLASH1"})
+            EXPECT_FALSE(enabled(n)) << n;
+        EXPECT_TRUE(enabled("ToolButton9"));
+    }
+}
+
+TEST_F(MainWindowTest, NextAndPreviousStepOverNonPicturesAndStopAtTheEnds)
+{
+    write(QStringLiteral("a.jpg"), jpeg_bytes(40, 30));
+    write(QStringLiteral("b.txt"), "b");
+    write(QStringLiteral("c.txt"), "c");
+    write(QStringLiteral("d.jpg"), jpeg_bytes(60, 20));
+    write(QStringLiteral("e.txt"), "e");
+    open();
+    click(QStringLiteral("a.jpg"));
+    press("ToolButton17");
+    EXPECT_EQ(selected_names(), QStringList{QStringLiteral("d.jpg")});
+    EXPECT_EQ(w->state().view_bmp.width(), 60);
+    EXPECT_TRUE(w->panel_text(0).contains(QStringLiteral("分辨率:60 x 20")));
+    EXPECT_TRUE(enabled("ToolButton17"));
+
+    // Only text after d.jpg: back to d.jpg, and "后一张" goes off.
+    press("ToolButton17");
+    EXPECT_EQ(selected_names(), QStringList{QStringLiteral("d.jpg")});
+    EXPECT_FALSE(enabled("ToolButton17"));
+    EXPECT_FALSE(w->state().nav_step);
+
+    press("ToolButton16");
+    EXPECT_EQ(selected_names(), QStringList{QStringLiteral("a.jpg")});
+    EXPECT_EQ(w->state().view_bmp.width(), 40);
+    press("ToolButton16");
+    EXPECT_EQ(selected_names(), QStringList{QStringLiteral("a.jpg")});
+    EXPECT_FALSE(enabled("ToolButton16"));
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, WheelAndArrowsStepOnlyInTheFullWindowPreview)
+{
+    write(QStringLiteral("a.jpg"), jpeg_bytes(40, 30));
+    write(QStringLiteral("b.txt"), "b");
+    write(QStringLiteral("c.jpg"), jpeg_bytes(50, 30));
+    open();
+    click(QStringLiteral("a.jpg"));
+    QWidget* box = w->preview()->paint_box();
+    auto notch = [&](std::uint32_t at) {
+        clock.now = at;
+        QWheelEvent e(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        e.setTimestamp(at);
+        QCoreApplication::sendEvent(box, &e);
+    };
+    // Not in the full-window preview: the wheel only arms.
+    notch(1000);
+    notch(1500);
+    EXPECT_EQ(selected_names(), QStringList{QStringLiteral("a.jpg")});
+
+    w->findChild<QAction*>(QStringLiteral("N42"))->trigger();
+    ASSERT_TRUE(w->preview_full());
+    EXPECT_FALSE(w->file_list()->isVisible());
+    notch(2000);  // still armed from before: steps
+    EXPECT_EQ(selected_names(), QStringList{QStringLiteral("c.jpg")});
+    notch(3000);
+    notch(3100);
+    EXPECT_EQ(selected_names(), QStringList{QStringLiteral("c.jpg")});
+    clock.now = 3300;
+    w->wheel_notch(false);  // wheel up, 300 ms after the arming notch
+    EXPECT_EQ(selected_names(), QStringList{QStringLiteral("a.jpg")});
+
+    QTest::keyClick(box, Qt::Key_Right);
+    EXPECT_EQ(selected_names(), QStringList{QStringLiteral("c.jpg")});
+    QTest::keyClick(box, Qt::Key_Left);
+    EXPECT_EQ(selected_names(), QStringList{QStringLiteral("a.jpg")});
+
+    w->findChild<QAction*>(QStringLiteral("N43"))->trigger();
+    EXPECT_FALSE(w->preview_full());
+    EXPECT_TRUE(w->file_list()->isVisible());
+}
+
+TEST_F(MainWindowTest, TextFilesAreDumpedAndBadFilesGiveTheLoadMessage)
+{
+    write(QStringLiteral("big.txt"), QByteArray(20000, 'x'));
+    write(QStringLiteral("empty.txt"), QByteArray());
+    write(QStringLiteral("broken.jpg"), "not a jpeg at all");
+    write(QStringLiteral("zero.png"), QByteArray());
+    write(QStringLiteral("vanish.jpg"), jpeg_bytes(20, 20));
+    ASSERT_EQ(::symlink("/nonexistent/target.gif", file(QStringLiteral("link.gif")).toLocal8Bit().constData()), 0);
+    // A name that is no valid UTF-8.
+    const QByteArray raw = QFile::encodeName(folder) + "/bad\xff\xfe.txt";
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    open();
+
+    click(QStringLiteral("big.txt"));
+    EXPECT_EQ(w->preview()->text().size(), 10231);
+    EXPECT_FALSE(w->state().pic_loaded);
+    click(QStringLiteral("empty.txt"));
+    EXPECT_EQ(w->preview()->text().size(), 0);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+
+    const QString failed = QString::fromUtf8(kLoadFailedText);
+    // The first goes away between listing and selection.
+    for (const QString& name : {QStringLiteral("vanish.jpg"), QStringLiteral("broken.jpg"), QStringLiteral("zero.png"),
+                                QStringLiteral("link.gif")}) {
+        prompt.shown.clear();
+        const int row = row_of(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        if (name == QStringLiteral("vanish.jpg"))
+            QFile::remove(file(name));
+        w->file_list()->selectionModel()->select(w->row_index(row),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        EXPECT_EQ(prompt.shown, QStringList{failed}) << name.toStdString();
+        EXPECT_FALSE(w->state().pic_loaded) << name.toStdString();
+        EXPECT_TRUE(w->state().cur_ext.isEmpty()) << name.toStdString();
+    }
+    for (int r = 0; r < w->row_count(); ++r)
+        if (w->list_model()->fileName(w->row_index(r)).startsWith(QStringLiteral("bad")))
+            w->file_list()->selectionModel()->select(w->row_index(r),
+                                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    EXPECT_FALSE(w->state().pic_loaded);
+    ::unlink(raw.constData());  // a name the temporary folder's clean-up cannot spell
+}
+
+TEST_F(MainWindowTest, FirstRunUsesDefaultsAndExitWritesTheSettings)
+{
+    open({file(QStringLiteral("none.jpg"))}, false);
+    EXPECT_EQ(w->state().jpeg_quality, 90);
+    EXPECT_EQ(w->state().text_size, 12);
+    EXPECT_EQ(w->state().date_size, 12);
+    EXPECT_TRUE(w->state().hide_window);
+    EXPECT_FALSE(QFileInfo::exists(ini));  // nothing is written before the exit
+    w->state().jpeg_quality = 77;
+    w->state().hide_window = false;
+    w.reset();
+    QSettings s(ini, QSettings::IniFormat);
+    s.beginGroup(QStringLiteral("Varnholt"));
+    EXPECT_EQ(s.value(QStringLiteral("path")).toString(), folder);
+    EXPECT_EQ(s.value(QStringLiteral("JPEG")).toString(), QStringLiteral("77"));
+    EXPECT_EQ(s.value(QStringLiteral("TEXT_SIZE")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(s.value(QStringLiteral("DATE_SIZE")).toString(), QStringLiteral("12"));
+    EXPECT_EQ(s.value(QStringLiteral("HIDE_WINDOW")).toInt(), 0);
+}
+
+TEST_F(MainWindowTest, GarbageSettingsGiveDefaultsOrTheNearestValidValue)
+{
+    QDir().mkpath(QFileInfo(ini).absolutePath());
+    ASSERT_TRUE(test::write_all(ini, "[Varnholt]\npath=/no/such/folder\nJPEG=abc\nTEXT_SIZE=500\n"
+                                     "DATE_SIZE=-3\nHIDE_WINDOW=0\n"));
+    open({file(QStringLiteral("x.jpg"))}, false);
+    EXPECT_EQ(w->state().jpeg_quality, 90);
+    EXPECT_EQ(w->state().text_size, 100);
+    EXPECT_EQ(w->state().date_size, 0);
+    EXPECT_FALSE(w->state().hide_window);
+    EXPECT_EQ(w->current_folder(), folder);
+}
+
+TEST_F(MainWindowTest, CommandLineFileIsSelectedAndPreviewed)
+{
+    write(QStringLiteral("one.jpg"), jpeg_bytes(32, 16));
+    write(QStringLiteral("two.jpg"), jpeg_bytes(16, 32));
+    open({file(QStringLiteral("two.jpg"))});
+    QTest::qWaitFor([&] { return !w->selected_rows().isEmpty(); }, 5000);
+    EXPECT_EQ(selected_names(), QStringList{QStringLiteral("two.jpg")});
+    EXPECT_EQ(w->state().view_bmp.width(), 16);
+    EXPECT_EQ(w->state().cmd_index, row_of(QStringLiteral("two.jpg")));
+}
+
+TEST_F(MainWindowTest, CommandLineFileNotInTheFolderSelectsNothing)
+{
+    write(QStringLiteral("one.jpg"), jpeg_bytes(32, 16));
+    open({file(QStringLiteral("three.jpg"))});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w->selected_rows().isEmpty());
+    EXPECT_EQ(w->state().cmd_index, -1);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, HotKeyRunsTheCaptureUnlessBlocked)
+{
+    open();
+    w->state().hide_window = false;
+    int captures = 0;
+    bool flags_during = false;
+    w->plug(Command::Capture, [&] {
+        ++captures;
+        flags_during = w->state().hotkey_busy && w->state().hotkey_blocked;
+    });
+    bool blocked_in_editor = false;
+    w->plug(Command::Edit, [&] { blocked_in_editor = w->state().hotkey_blocked; });
+
+    w->hotkey_message(kHotKeyId + 1);
+    EXPECT_EQ(captures, 0);
+    w->hotkey_message(kHotKeyId);
+    EXPECT_EQ(captures, 1);
+    EXPECT_TRUE(flags_during);
+    EXPECT_FALSE(w->state().hotkey_busy);
+    EXPECT_FALSE(w->state().hotkey_blocked);
+
+    w->state().hotkey_blocked = true;  // as while the editor is open
+    w->hotkey_message(kHotKeyId);
+    EXPECT_EQ(captures, 1);
+    w->state().hotkey_blocked = false;
+
+    // The editor command blocks the hot key while the editor runs.
+    write(QStringLiteral("a.jpg"), jpeg_bytes(8, 8));
+    QTest::qWaitFor([&] { return row_of(QStringLiteral("a.jpg")) >= 0; }, 5000);
+    click(QStringLiteral("a.jpg"));
+    press("ToolButton2");
+    EXPECT_TRUE(blocked_in_editor);
+    EXPECT_FALSE(w->state().hotkey_blocked);
+}
+
+TEST(PreviewCompose, FitsAndCentresIntoThePaintBuffer)
+{
+    AppState state;
+    PreviewPane pane(state);
+    state.pic_loaded = true;
+    state.cur_ext = QStringLiteral(".bmp");
+    auto white = [](int w, int h) {
+        Bitmap b = Bitmap::make(w, h, PixelFormat::Bit24);
+        b.fill({255, 255, 255});
+        return b;
+    };
+    auto lit = [&](int x, int y) { return state.paint_bmp.pixel(x, y).g > 128; };
+    pane.paint_preview();
+
+    state.view_bmp = white(100, 50);
+    ASSERT_TRUE(pane.compose(270, 201));
+    EXPECT_EQ(state.paint_bmp.width(), 270);
+    EXPECT_TRUE(lit(85, 75) && lit(184, 124));
+    EXPECT_FALSE(lit(84, 75) || lit(85, 74) || lit(185, 124) || lit(184, 125));
+
+    state.view_bmp = white(1600, 1200);
+    ASSERT_TRUE(pane.compose(270, 201));
+    EXPECT_TRUE(lit(1, 0) && lit(268, 200));
+    EXPECT_FALSE(lit(0, 100) || lit(269, 100));
+
+    // An indexed picture is raised for drawing.
+    Bitmap mono = Bitmap::make(10, 10, PixelFormat::Bit1);
+    mono.set_palette({{0, 0, 0}, {255, 255, 255}});
+    for (int x = 0; x < 10; ++x)
+        mono.set_index(x, 0, 1);
+    state.view_bmp = mono;
+    ASSERT_TRUE(pane.compose(20, 20));
+    EXPECT_TRUE(lit(5, 5));
+    EXPECT_FALSE(lit(5, 6));
+
+    pane.paint_black();
+    ASSERT_TRUE(pane.compose(20, 20));
+    EXPECT_FALSE(lit(5, 5));
+}
+
+}  // namespace
+}  // namespace lumtrex
