@@ -12,5 +12,6 @@ int cmd_resize(const QStringList& args);
 int cmd_rotate(const QStringList& args);
 int cmd_gif_frames(const QStringList& args);
 int cmd_gif(const QStringList& args);
+int cmd_edit(const QStringList& args);
 
 }  // namespace lumtrex::cli

@@ -24,6 +24,8 @@ const char* const kUsage =
     "  gif-frames FILE                   write every frame of an animated GIF as a BMP\n"
     "  gif [--delay N] [--gif-palette adaptive|system|web] -o OUT FILE...\n"
     "                                    one animated GIF from the pictures in order\n"
+    "  edit --settings FILE.json [--save new|overwrite|dir:PATH] FILE...  (or edit --print-defaults)\n"
+    "                                    the editor's batch run: stamps, watermarks, effects, crop, borders\n"
     "\n"
     "A file name that begins with a dash can be given after \"--\".\n";
 
@@ -36,6 +38,7 @@ const Command kCommands[] = {
     {"info", lumtrex::cli::cmd_info},       {"convert", lumtrex::cli::cmd_convert},
     {"resize", lumtrex::cli::cmd_resize},   {"rotate", lumtrex::cli::cmd_rotate},
     {"gif-frames", lumtrex::cli::cmd_gif_frames}, {"gif", lumtrex::cli::cmd_gif},
+    {"edit", lumtrex::cli::cmd_edit},
 };
 
 // Qt's own notes (a missing runtime folder and the like) are not for the user of

@@ -7,3 +7,5 @@ lumtrex_test(test_editor
     editor/render_test.cpp
     editor/text_test.cpp
   LIBS lumtrex_editor_core)
+lumtrex_test(test_editor_cli SOURCES editor/edit_cli_test.cpp LIBS lumtrex_editor_core)
+add_dependencies(test_editor_cli lumtrex-cli)

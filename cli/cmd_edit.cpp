@@ -1,0 +1,131 @@
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "editor/batch_output.h"
+#include "editor/editor_pictures.h"
+#include "editor/settings_file.h"
+#include "platform/app_paths.h"
+#include "ui/prompt.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace lumtrex::cli {
+
+namespace {
+
+const char* const kEditUsage =
+    "usage: lumtrex-cli edit --settings FILE.json [--save new|overwrite|dir:PATH] [--quality 0..100]\n"
+    "                        [--gif-palette adaptive|system|web] FILE...\n"
+    "       lumtrex-cli edit --print-defaults";
+
+// The editor's "nothing to change" message.
+const char* const kNothingEnabledText = "图片没有任何改变!请将相关设置生效";
+
+bool parse_save(const QString& text, EditRun& run, QString& error)
+{
+    if (text == QLatin1String("new")) {
+        run.mode = OutputMode::NewFile;
+    } else if (text == QLatin1String("overwrite")) {
+        run.mode = OutputMode::Overwrite;
+    } else if (text.startsWith(QLatin1String("dir:"))) {
+        run.mode = OutputMode::Folder;
+        run.out_dir = text.mid(4);
+        if (run.out_dir.isEmpty() || !QFileInfo(run.out_dir).isDir()) {
+            error = QStringLiteral("--save dir:PATH needs an existing folder");
+            return false;
+        }
+    } else {
+        error = QStringLiteral("--save takes new, overwrite or dir:PATH");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The editor's batch run without its window: every file loaded, stamped with its
+// photo time when the stamp follows photo times, rendered with the settings file,
+// cropped when the crop is on, named and saved.
+int cmd_edit(const QStringList& args)
+{
+    const ParsedArgs p = parse_args(
+        args, {QStringLiteral("--settings"), QStringLiteral("--save"), QStringLiteral("--quality"),
+               QStringLiteral("--gif-palette")},
+        {QStringLiteral("--print-defaults")});
+    const QString usage = QString::fromLatin1(kEditUsage);
+    if (!p.error.isEmpty()) {
+        err_line(p.error + QLatin1Char('\n') + usage);
+        return 2;
+    }
+    if (p.flag(QStringLiteral("--print-defaults"))) {
+        const QByteArray json = settings_to_json(EditorSettings(), ShapeList());
+        std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
+        return 0;
+    }
+    const auto settings_file = p.value(QStringLiteral("--settings"));
+    if (!settings_file || p.files.isEmpty()) {
+        err_line(usage);
+        return 2;
+    }
+
+    // Everything is checked before the first file is touched.
+    EditRun run;
+    QFile f(*settings_file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        err_line(*settings_file + QStringLiteral(": cannot read the settings file"));
+        return 2;
+    }
+    QString error;
+    if (!settings_from_json(f.readAll(), run.settings, run.shapes, &error)) {
+        err_line(*settings_file + QStringLiteral(": ") + error);
+        return 2;
+    }
+    if (const auto save = p.value(QStringLiteral("--save")); save && !parse_save(*save, run, error)) {
+        err_line(error);
+        return 2;
+    }
+    if (const auto q = p.value(QStringLiteral("--quality"))) {
+        bool ok = false;
+        const int v = q->toInt(&ok);
+        if (!ok || v < 0 || v > 100) {
+            err_line(QStringLiteral("--quality takes a number from 0 to 100"));
+            return 2;
+        }
+        run.save.jpeg_quality = v;
+    }
+    if (const auto pal = p.value(QStringLiteral("--gif-palette"))) {
+        const auto g = parse_gif_palette(*pal);
+        if (!g) {
+            err_line(QStringLiteral("--gif-palette takes adaptive, system or web"));
+            return 2;
+        }
+        run.save.gif_palette = *g;
+    }
+    if (!run.settings.any_effect_enabled()) {
+        err_line(QString::fromUtf8(kNothingEnabledText));
+        return 2;
+    }
+    if (!load_editor_pictures(run.settings, program_folder(), run.pictures, &error)) {
+        err_line(error);
+        return 2;
+    }
+    run.time_stamp = editor_time_stamp(QDateTime::currentDateTime(), run.settings.date.date_format);
+
+    StderrPrompt prompt;
+    int failed = 0;
+    for (const QString& file : p.files) {
+        const EditOutcome r = edit_file(file, run, prompt);
+        if (r.kind == EditOutcome::Saved) {
+            out_line(file + QStringLiteral(" -> ") + r.target);
+        } else {
+            err_line(r.kind == EditOutcome::NotAccepted ? r.message : file + QStringLiteral(": ") + r.message);
+            ++failed;
+        }
+    }
+    return failed ? 1 : 0;
+}
+
+}  // namespace lumtrex::cli
