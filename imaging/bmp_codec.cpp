@@ -112,6 +112,24 @@ bool decode_rle(const Bytes& in, std::size_t pos, bool four_bits, bool top_down,
 
 }  // namespace
 
+// Most writers of 32-bit bitmaps leave the fourth byte at zero; read as alpha
+// that would make the whole picture invisible, so a fourth byte that is zero
+// everywhere means the picture is opaque.
+static void opaque_if_alpha_unused(Bitmap& bmp)
+{
+    for (int y = 0; y < bmp.height(); ++y) {
+        const std::uint8_t* r = bmp.row(y);
+        for (int x = 0; x < bmp.width(); ++x)
+            if (r[4 * x + 3] != 0)
+                return;
+    }
+    for (int y = 0; y < bmp.height(); ++y) {
+        std::uint8_t* r = bmp.row(y);
+        for (int x = 0; x < bmp.width(); ++x)
+            r[4 * x + 3] = 255;
+    }
+}
+
 ImageResult decode_bmp(const QByteArray& file)
 {
     const Bytes in{reinterpret_cast<const std::uint8_t*>(file.constData()), std::size_t(file.size())};
@@ -286,6 +304,8 @@ ImageResult decode_bmp(const QByteArray& file)
         }
     }
 
+    if (format == PixelFormat::Bit32)
+        opaque_if_alpha_unused(bmp);
     ImageResult r;
     r.bitmap = std::move(bmp);
     r.depth = depth;

@@ -175,6 +175,20 @@ TEST(Bmp, RoundTripEveryFormat)
     EXPECT_FALSE(encode_bmp(Bitmap{}, out));
 }
 
+TEST(Bmp, UnusedFourthByteMeansOpaque)
+{
+    Bitmap src = test::pattern(5, 3, PixelFormat::Bit32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            src.row(y)[4 * x + 3] = 0;
+    QByteArray file;
+    ASSERT_TRUE(encode_bmp(src, file));
+    const ImageResult back = decode_bmp(file);
+    ASSERT_TRUE(back.ok());
+    EXPECT_EQ(back.bitmap.alpha_at(4, 2), 255);
+    EXPECT_EQ(back.bitmap.pixel(4, 2), src.pixel(4, 2));
+}
+
 TEST(Bmp, HandMadeVariants)
 {
     struct Case {
