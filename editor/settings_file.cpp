@@ -246,9 +246,9 @@ public:
             const double d = j.toDouble();
             if (r.integer && d != std::floor(d))
                 return bad(r.key, QStringLiteral("should be a whole number"));
-            text = r.integer ? QString::number((long long)d) : QString::number(d, 'g', 15);
-            if (!std::isfinite(d) || (r.integer && std::fabs(d) > 2147483647.0))
+            if (!(d >= r.min && d <= r.max))
                 return range(r);
+            text = r.integer ? QString::number((long long)d) : QString::number(d, 'g', 15);
         } else if (j.isString()) {
             text = j.toString();
         } else {
@@ -276,19 +276,15 @@ public:
     }
     void position(const char* key, double& fraction)
     {
-        double pct = 0;
-        bool given = false;
         const QJsonValue j = take(key);
         if (j.isUndefined())
             return;
         if (!j.isDouble())
             return bad(key, QStringLiteral("should be a number (percent of the picture size)"));
-        pct = j.toDouble();
-        given = true;
+        const double pct = j.toDouble();
         if (!(std::fabs(pct) <= kPositionLimit))
             return bad(key, QStringLiteral("should be from %1 to %2").arg(-kPositionLimit).arg(kPositionLimit));
-        if (given)
-            fraction = pct / 100;
+        fraction = pct / 100;
     }
     void colour(const char* key, Rgb& c)
     {

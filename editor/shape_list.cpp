@@ -10,6 +10,8 @@ using namespace shape_code;
 namespace {
 
 int held_width(int w) { return std::clamp(w, 1, kMaxWidth); }
+// |v| without the overflow of -INT_MIN.
+std::int32_t magnitude(int v) { return std::int32_t(std::min(std::llabs(v), 2147483647LL)); }
 IPoint held_point(IPoint p) { return {std::max(p.x, kMinPoint), std::max(p.y, kMinPoint)}; }
 
 ShapeTool tool_of_marker(std::int32_t x)
@@ -61,7 +63,7 @@ void ShapeList::press(ShapeTool tool, IPoint p, const DrawOptions& opt)
     case ShapeTool::Arrow:
         append(kArrow, fill);
         append(style, colour);
-        append(kStyleBase - held_width(std::abs(opt.arrow_angle)), -std::abs(opt.arrow_length));
+        append(kStyleBase - held_width(magnitude(opt.arrow_angle)), -magnitude(opt.arrow_length));
         break;
     case ShapeTool::Ellipse:
         append(kEllipse, fill);
@@ -70,7 +72,7 @@ void ShapeList::press(ShapeTool tool, IPoint p, const DrawOptions& opt)
     case ShapeTool::RoundRect:
         append(kRoundRect, fill);
         append(style, colour);
-        append(kStyleBase, -std::abs(opt.rect_arc));
+        append(kStyleBase, -magnitude(opt.rect_arc));
         break;
     case ShapeTool::Eraser:
         append(kEraser, kEraser);

@@ -5,6 +5,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -163,7 +164,7 @@ void replay_shapes(Bitmap& work, const Bitmap& source, const ShapeList& list)
             break;
         case ShapeTool::RoundRect: {
             set_fill(p, r);
-            const int arc = std::abs(r.param_y);
+            const double arc = std::fabs(double(r.param_y));
             const QRect b = box(r.points.front(), r.points.back());
             if (arc == 0)
                 p.drawRect(b);

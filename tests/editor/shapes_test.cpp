@@ -140,10 +140,13 @@ TEST(ShapeReplayTest, LinesLeaveOutTheirEndPixelAndUnfinishedRecordsDrawNothing)
     replay_shapes(work, white, list);
     for (int x = 0; x < 40; ++x)
         EXPECT_EQ(work.pixel(x, 5), (x >= 2 && x <= 7 ? Rgb{0, 0, 255} : Rgb{255, 255, 255})) << x;
-    for (int y = 0; y < 30; ++y)
-        if (y != 5)
-            for (int x = 0; x < 40; ++x)
-                ASSERT_EQ(work.pixel(x, y), (Rgb{255, 255, 255})) << x << "," << y;
+    for (int y = 0; y < 30; ++y) {
+        if (y == 5)
+            continue;
+        for (int x = 0; x < 40; ++x) {
+            ASSERT_EQ(work.pixel(x, y), (Rgb{255, 255, 255})) << x << "," << y;
+        }
+    }
 }
 
 TEST(ShapeReplayTest, EraserBringsBackTheSourceUnderEarlierDrawings)

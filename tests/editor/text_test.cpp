@@ -213,8 +213,9 @@ TEST(TextWatermark, LettersOffLeaveOnlyTheGlowAroundTheirShapes)
     int glow = 0;
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x) {
-            if (letter.pixel(x, y).r == 255)
+            if (letter.pixel(x, y).r == 255) {
                 ASSERT_EQ(out.pixel(x, y), (Rgb{90, 90, 90})) << x << "," << y;  // cut out
+            }
             glow += out.pixel(x, y) == Rgb{255, 255, 0};
         }
     EXPECT_GT(glow, 30);
