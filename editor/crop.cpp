@@ -3,6 +3,8 @@
 #include "imaging/blend.h"
 #include "imaging/depth_rule.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -125,6 +127,38 @@ void fit_pixel_crop(CropSettings& s, int width, int height)
     fit(s.px_bottom, height, height, 0.8);
     fit(s.px_left, width, width, 0.2);
     fit(s.px_top, height, height, 0.2);
+}
+
+CropRect constrain_crop(CropRect r, CropEdge changed, double ratio, int width, int height)
+{
+    const double k = std::fabs(ratio);
+    if (k == 0 || !std::isfinite(k))
+        return r;
+    auto rounded = [](double v) { return int(std::clamp(std::nearbyint(v), -2e9, 2e9)); };
+    switch (changed) {
+    case CropEdge::Left: r.top = std::max(0, r.bottom - rounded(k * (double(r.right) - r.left))); break;
+    case CropEdge::Top: r.left = std::max(0, r.right - rounded((double(r.bottom) - r.top) / k)); break;
+    case CropEdge::Right: r.bottom = std::min(height - 1, r.top + rounded(k * (double(r.right) - r.left))); break;
+    case CropEdge::Bottom: r.right = std::min(width - 1, r.left + rounded((double(r.bottom) - r.top) / k)); break;
+    }
+    return r;
+}
+
+double crop_ratio_of(const CropRect& r)
+{
+    const double w = double(r.right) - r.left;
+    return w > 0 ? (double(r.bottom) - r.top) / w : w;
+}
+
+QString crop_size_text(const CropRect& r, double ratio)
+{
+    QString text = QStringLiteral("[尺寸:%1*%2]").arg(qint64(r.right) - r.left).arg(qint64(r.bottom) - r.top);
+    if (qint64(r.right) - r.left > 0) {
+        // "0.###": at most three decimals, no trailing zeros.
+        const double v = std::nearbyint(ratio * 1000) / 1000;
+        text += QStringLiteral(" 比例1:") + QString::number(v, 'f', 3).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    }
+    return text;
 }
 
 }  // namespace lumtrex

@@ -5,6 +5,8 @@
 #include "editor/editor_settings.h"
 #include "imaging/bitmap.h"
 
+#include <QString>
+
 namespace lumtrex {
 
 // The kept area is columns left..right - 1 and rows top..bottom - 1.
@@ -40,5 +42,21 @@ void crop_overlay(Bitmap& work, const CropRect& r);
 // "0", is no number or lies beyond the picture is set to 20 % (left, top) or
 // 80 % (right, bottom) of the picture's size.
 void fit_pixel_crop(CropSettings& s, int width, int height);
+
+// The pixel fields under "约束比例" (keep the ratio height / width): when one
+// edge changes, its partner follows. Left sets top := bottom - round(|ratio| x
+// width), at least 0; top sets left := right - round(height / |ratio|), at
+// least 0; right sets bottom := top + round(|ratio| x width), at most H - 1;
+// bottom sets right := left + round(height / |ratio|), at most W - 1. A ratio
+// of 0 leaves the partner alone.
+enum class CropEdge { Left, Top, Right, Bottom };
+CropRect constrain_crop(CropRect r, CropEdge changed, double ratio, int width, int height);
+
+// height / width of a pixel rectangle, or its width when that is 0 or less.
+double crop_ratio_of(const CropRect& r);
+
+// The size line under the pixel fields: "[尺寸:" w "*" h "]", followed when the
+// width is above 0 by " 比例1:" and the ratio written "0.###".
+QString crop_size_text(const CropRect& r, double ratio);
 
 }  // namespace lumtrex

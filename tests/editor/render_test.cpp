@@ -185,6 +185,40 @@ TEST(Crop, RectangleAndCut)
     EXPECT_EQ(nib.index_at(4, 4), nib_src.index_at(7, 6));
 }
 
+TEST(Crop, PixelFieldsKeepingTheRatio)
+{
+    // Moving the right edge from 800 to 900 with left 100, top 50, ratio 0.75.
+    const CropRect moved{100, 50, 900, 400};
+    EXPECT_EQ(constrain_crop(moved, CropEdge::Right, 0.75, 2000, 2000), (CropRect{100, 50, 900, 650}));
+    EXPECT_EQ(constrain_crop(moved, CropEdge::Right, -0.75, 1000, 600), (CropRect{100, 50, 900, 599}));
+    EXPECT_EQ(constrain_crop({100, 50, 900, 650}, CropEdge::Left, 0.75, 2000, 2000), (CropRect{100, 50, 900, 650}));
+    EXPECT_EQ(constrain_crop({100, 0, 900, 300}, CropEdge::Left, 0.75, 2000, 2000), (CropRect{100, 0, 900, 300}));
+    EXPECT_EQ(constrain_crop({100, 50, 900, 350}, CropEdge::Bottom, 0.75, 2000, 2000), (CropRect{100, 50, 500, 350}));
+    EXPECT_EQ(constrain_crop({100, 50, 900, 350}, CropEdge::Top, 0.75, 2000, 2000), (CropRect{500, 50, 900, 350}));
+    EXPECT_EQ(constrain_crop(moved, CropEdge::Right, 0, 2000, 2000), moved);
+
+    struct Case {
+        CropRect r;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{200, 160, 800, 640}, "[尺寸:600*480] 比例1:0.8"},
+        {{0, 0, 300, 200}, "[尺寸:300*200] 比例1:0.667"},
+        {{0, 0, 100, 100}, "[尺寸:100*100] 比例1:1"},
+        {{0, 0, 8, 1}, "[尺寸:8*1] 比例1:0.125"},
+        {{5, 0, 5, 9}, "[尺寸:0*9]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(crop_size_text(c.r, crop_ratio_of(c.r)), QString::fromUtf8(c.text)) << c.text;
+
+    // Opening on a 1000 x 800 picture fits the fields that read "0" or lie beyond it.
+    CropSettings s;
+    s.px_right = QStringLiteral("5000");
+    s.px_top = QStringLiteral("7");
+    fit_pixel_crop(s, 1000, 800);
+    EXPECT_EQ((QStringList{s.px_left, s.px_top, s.px_right, s.px_bottom}), (QStringList{"200", "7", "800", "640"}));
+}
+
 TEST(Crop, OverlayDarkensOnlyWhatTheCropRemoves)
 {
     const Bitmap src = test::photo_like(200, 150);
