@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imaging/bitmap.h"
+#include "imaging/gif_anim.h"
 #include "imaging/quantize.h"
 #include "imaging/savepic.h"
 #include "platform/settings_store.h"
@@ -16,6 +17,7 @@ struct AppState {
     Bitmap view_bmp;   // the picture of the file shown in the preview
     Bitmap work_bmp;   // the working picture of the editor and the converter
     Bitmap paint_bmp;  // 24-bit buffer the preview is composed in
+    GifAnimation anim_gif;  // the animated GIF shown in the preview (empty for other files)
 
     int pic_bits = 0;  // depth of the picture last loaded (1, 4, 8, 16, 24, 32; 0 unknown)
 

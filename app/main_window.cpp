@@ -211,25 +211,25 @@ void MainWindow::start_up(const MainWindowDeps& deps)
     // starts at the user's home folder.
     const MainSettings stored = SettingsStore(settings_file_).read_main();
     state_.apply(stored);
-    const QString start = !stored.path.isEmpty() && QFileInfo(stored.path).isDir() ? stored.path : QDir::homePath();
-    set_folder(start);
+    QString start = !stored.path.isEmpty() && QFileInfo(stored.path).isDir() ? stored.path : QDir::homePath();
 
     if (!deps.desktop_entry_file.isEmpty()) {
         const QString program = deps.program_path.isEmpty() ? QCoreApplication::applicationFilePath() : deps.program_path;
         write_desktop_entry(deps.desktop_entry_file, desktop_entry_text(program, desktop_mime_types()));
     }
 
-    // The command-line file: its folder is opened now, the file is looked up
-    // once the list has read the folder.
+    // The command-line file: its folder is opened instead of the stored one, and
+    // the file is looked up once the list has read the folder.
     if (!deps.args.isEmpty() && !deps.args.first().isEmpty()) {
         const QFileInfo arg(deps.args.first());
         const QString folder = arg.absolutePath();
         if (QFileInfo(folder).isDir()) {
-            set_folder(folder);
+            start = folder;
             cmd_file_ = arg.fileName();
             cmd_pending_ = !cmd_file_.isEmpty();
         }
     }
+    set_folder(start);
 
     flash_ = create_flash_player();
     state_.flash_ok = flash_ != nullptr;

@@ -127,6 +127,7 @@ private:
     // Browsing (main_window_browse.cpp).
     void connect_browser();
     void folder_changed();
+    void reveal_folder_in_tree();
     void on_selection_changed(const QItemSelection& selected, const QItemSelection& deselected);
     // One item selected or deselected; `sel` is the selection after the change.
     void item_event(int row, bool selected, const QList<int>& sel);

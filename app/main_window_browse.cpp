@@ -7,6 +7,7 @@
 #include "app/preview_pane.h"
 #include "imaging/depth.h"
 #include "imaging/exts.h"
+#include "imaging/gif_anim.h"
 #include "imaging/loader.h"
 #include "ui/prompt.h"
 
@@ -37,8 +38,9 @@ void MainWindow::connect_browser()
     // The tree reads folders as it goes; once the folders on the way to the
     // current one are in, it can show it.
     connect(tree_model_, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-        if (folder_ == path || folder_.startsWith(QDir::cleanPath(path) + QLatin1Char('/')) || path == QDir::rootPath())
-            tree_view_->scrollTo(tree_model_->index(folder_));
+        const QString p = QDir::cleanPath(path);
+        if (folder_ == p || p == QDir::rootPath() || folder_.startsWith(p + QLatin1Char('/')))
+            reveal_folder_in_tree();
     });
     connect(list_view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::on_selection_changed);
@@ -67,15 +69,23 @@ void MainWindow::set_folder(const QString& path)
     if (clean == folder_)
         return;
     folder_ = clean;
-    // The tree follows; its own change notice comes back here and stops above.
-    const QModelIndex node = tree_model_->index(clean);
-    if (node.isValid()) {
-        tree_view_->setCurrentIndex(node);
-        tree_view_->expand(node);
-        tree_view_->scrollTo(node);
-    }
+    reveal_folder_in_tree();
     folder_changed();
     list_view_->setRootIndex(list_model_->setRootPath(clean));
+}
+
+void MainWindow::reveal_folder_in_tree()
+{
+    // The tree follows; its own change notice comes back to set_folder and stops there.
+    const QModelIndex node = tree_model_->index(folder_);
+    if (!node.isValid())
+        return;
+    for (QModelIndex up = node.parent(); up.isValid(); up = up.parent())
+        tree_view_->expand(up);
+    if (tree_view_->currentIndex() != node)
+        tree_view_->setCurrentIndex(node);
+    tree_view_->expand(node);
+    tree_view_->scrollTo(node);
 }
 
 void MainWindow::folder_changed()
@@ -315,6 +325,7 @@ bool MainWindow::showpic()
     const QString ext = file_ext(path);
     if (ext.isEmpty())
         return false;
+    state_.anim_gif = GifAnimation();
 
     if (ext == QLatin1String(".swf") && state_.flash_ok) {
         if (state_.nav_step) {
@@ -345,6 +356,17 @@ bool MainWindow::showpic()
         state_.view_bmp = std::move(r.bitmap);
         state_.pic_bits = pic_bits_for(r.depth);
         preview_->clear_text();
+        if (ext == QLatin1String(".gif")) {
+            // The whole animation for the preview; one that cannot be read whole
+            // (too large, damaged after the first frame) stays on its first frame.
+            QByteArray bytes;
+            if (read_file_bytes(path, bytes)) {
+                GifReadResult anim = read_gif_animation(bytes);
+                if (anim.ok())
+                    state_.anim_gif = std::move(anim.animation);
+            }
+            preview_->start_animation();
+        }
         if (!panel0_->text().contains(QStringLiteral("分辨率:")))
             panel0_->setText(panel0_->text() +
                              QStringLiteral("  分辨率:%1 x %2").arg(state_.view_bmp.width()).arg(state_.view_bmp.height()) +

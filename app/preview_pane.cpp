@@ -18,6 +18,8 @@
 #include <QStackedLayout>
 #include <QVideoWidget>
 
+#include <algorithm>
+
 namespace lumtrex {
 
 PreviewPane::PreviewPane(AppState& state, QWidget* parent) : QWidget(parent), state_(state)
@@ -214,14 +216,42 @@ void PreviewPane::hide_flash()
 
 // ---- animation -------------------------------------------------------------
 
-void PreviewPane::start_animation(int frame_count, int interval_ms)
+void PreviewPane::start_animation()
 {
     anim_frame_ = 0;
-    anim_frames_ = frame_count;
-    if (frame_count > 1) {
-        timer_.setInterval(interval_ms > 0 ? interval_ms : 100);
+    drawn_frame_ = -1;
+    anim_frames_ = int(state_.anim_gif.frames.size());
+    // One tick per frame at the GIF object's animation speed; the frames' own
+    // delays are not used.
+    if (anim_frames_ > 1) {
+        timer_.setInterval(100);
         timer_.start();
     }
+}
+
+bool PreviewPane::render_gif_frame()
+{
+    const GifAnimation& a = state_.anim_gif;
+    if (a.frames.empty() || anim_frame_ >= int(a.frames.size()))
+        return false;
+    if (drawn_frame_ < 0 || anim_frame_ < drawn_frame_) {
+        // The canvas is the logical screen, or the frames' extent when the file gives none.
+        int w = a.screen_width, h = a.screen_height;
+        if (w <= 0 || h <= 0)
+            for (const GifFrame& f : a.frames) {
+                w = std::max(w, f.left + f.width);
+                h = std::max(h, f.top + f.height);
+            }
+        if (!compositor_.reset(w, h))
+            return false;
+        drawn_frame_ = -1;
+    }
+    if (drawn_frame_ == anim_frame_)
+        return true;
+    while (drawn_frame_ < anim_frame_)
+        compositor_.draw(a.frames[std::size_t(++drawn_frame_)]);
+    state_.view_bmp = compositor_.canvas();
+    return true;
 }
 
 void PreviewPane::stop_animation() { timer_.stop(); }
@@ -256,6 +286,8 @@ bool PreviewPane::compose(int box_w, int box_h)
     if (blank_)
         return state_.paint_bmp.reset(box_w, box_h, PixelFormat::Bit24);  // zero-filled: black
     if (state_.pic_loaded) {
+        if (state_.cur_ext == QLatin1String(".gif"))
+            render_gif_frame();
         const Bitmap& v = state_.view_bmp;
         const auto place = place_preview(v.width(), v.height(), box_w, box_h);
         if (!place)

@@ -55,8 +55,9 @@ public:
     void show_flash(const QString& path);
     void hide_flash();
 
-    // Shows frames of an animation on Timer1 every `interval_ms`.
-    void start_animation(int frame_count, int interval_ms);
+    // Starts showing state.anim_gif from its first frame; Timer1 steps one frame
+    // every 100 ms when it has more than one.
+    void start_animation();
     void stop_animation();
     int anim_frame() const { return anim_frame_; }
     int anim_frames() const { return anim_frames_; }
@@ -88,6 +89,8 @@ protected:
 private:
     void ensure_player();
     void compose_text(int box_w, int box_h);
+    // Draws anim_gif up to anim_frame into view_bmp (24 bits, white ground).
+    bool render_gif_frame();
     void paint_box_contents(QPainter& p);
 
     AppState& state_;
@@ -102,6 +105,8 @@ private:
     QTimer timer_;
     int anim_frame_ = 0;
     int anim_frames_ = 0;
+    GifCompositor compositor_;
+    int drawn_frame_ = -1;  // last frame drawn onto the compositor's canvas
     QByteArray text_;
     bool text_shown_ = false;  // the file shown is a text (possibly empty)
     bool full_ = false;

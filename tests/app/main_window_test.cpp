@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/paint_box.h"
 #include "app/preview_pane.h"
+#include "imaging/gif_writer.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/loader.h"
 #include "imaging/png_codec.h"
@@ -20,6 +21,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWheelEvent>
@@ -335,6 +337,59 @@ TEST_F(MainWindowTest, TextFilesAreDumpedAndBadFilesGiveTheLoadMessage)
                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     EXPECT_FALSE(w->state().pic_loaded);
     ::unlink(raw.constData());  // a name the temporary folder's clean-up cannot spell
+}
+
+// A GIF of `colours.size()` frames, each filled with one colour.
+QByteArray gif_of(std::initializer_list<Rgb> colours)
+{
+    GifWriter gif;
+    for (Rgb c : colours) {
+        Bitmap b = Bitmap::make(8, 6, PixelFormat::Bit24);
+        b.fill(c);
+        add_gif_frame(gif, b, 10);
+    }
+    QByteArray out;
+    EXPECT_TRUE(gif.encode(out));
+    return out;
+}
+
+TEST_F(MainWindowTest, AnimatedGifMovesUntilAnotherFileIsSelected)
+{
+    write(QStringLiteral("anim.gif"), gif_of({{255, 0, 0}, {0, 255, 0}, {0, 0, 255}}));
+    write(QStringLiteral("still.gif"), gif_of({{0, 0, 255}}));
+    write(QStringLiteral("z.txt"), "z");
+    open();
+    PreviewPane* pane = w->preview();
+    QTimer* timer1 = pane->timer();
+    EXPECT_EQ(timer1->objectName(), QStringLiteral("Timer1"));
+
+    click(QStringLiteral("still.gif"));
+    EXPECT_FALSE(timer1->isActive());
+    EXPECT_EQ(w->state().pic_bits, 8);
+    EXPECT_TRUE(w->panel_text(0).contains(QStringLiteral("  色深：8位(256色)")));
+
+    click(QStringLiteral("anim.gif"));
+    ASSERT_TRUE(timer1->isActive());
+    EXPECT_EQ(timer1->interval(), 100);
+    auto shown = [&] {
+        pane->compose(16, 12);
+        return w->state().view_bmp.pixel(3, 3);
+    };
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+    EXPECT_EQ(shown(), red);
+    pane->animation_step();
+    EXPECT_EQ(shown(), green);
+    pane->animation_step();
+    EXPECT_EQ(shown(), blue);
+    pane->animation_step();  // back to the first frame
+    EXPECT_EQ(shown(), red);
+    w->state().anim_paused = true;  // a transform is rewriting the file
+    pane->animation_step();
+    EXPECT_EQ(shown(), red);
+    w->state().anim_paused = false;
+
+    click(QStringLiteral("z.txt"));
+    EXPECT_FALSE(timer1->isActive());
 }
 
 TEST_F(MainWindowTest, FirstRunUsesDefaultsAndExitWritesTheSettings)
