@@ -104,17 +104,20 @@ void pic_saturation(Bitmap& pic, int v)
         for (int s = 0; s < kSums; ++s)
             build(s);
 
-    const int bpp = bytes_per_pixel(pic);
+    // Locals only in the loop: a store through std::uint8_t* may alias any
+    // object whose address is taken, which would force reloads per byte.
+    const std::uint8_t* const tab = rows.data();
+    const char* const done = built.data();
+    const int bpp = bytes_per_pixel(pic), w = pic.width();
     for (int y = 0; y < pic.height(); ++y) {
         std::uint8_t* p = pic.row(y);
-        for (int x = 0; x < pic.width(); ++x, p += bpp) {
+        for (int x = 0; x < w; ++x, p += bpp) {
             const int s = p[0] + p[1] + p[2];
-            if (!eager && !built[std::size_t(s)])
+            if (!eager && !done[s])
                 build(s);
-            const std::uint8_t* r = rows.data() + std::size_t(s) * 256;
-            p[0] = r[p[0]];
-            p[1] = r[p[1]];
-            p[2] = r[p[2]];
+            const std::uint8_t* r = tab + std::size_t(s) * 256;
+            const std::uint8_t b = r[p[0]], g = r[p[1]], red = r[p[2]];
+            p[0] = b, p[1] = g, p[2] = red;
         }
     }
 }

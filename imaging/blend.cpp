@@ -90,6 +90,41 @@ void apply_pairs(const Bitmap& src, Bitmap& dst, int x, int y, const Clip& c, co
     }
 }
 
+// The pixel loop of color_mask. Each mask sum above `min_sum` selects 512
+// bytes of `tab`: s * alpha for s = 0..255, then d * (1 - alpha). With
+// `Eager` every such table is built; otherwise `build` makes one when its sum
+// first occurs. Every value the loop needs is held in a local: a store
+// through std::uint8_t* may alias any object whose address is taken, which
+// would force reloads after every byte.
+template <bool Eager, class Build>
+void mask_rows(const Bitmap& src, const Bitmap& mask, Bitmap& dst, int x, int y, const Clip& c, int min_sum,
+               const std::uint8_t* tab, const char* done, Build& build)
+{
+    const int dbpp = dst.format() == PixelFormat::Bit24 ? 3 : 4;
+    const int n = c.c1 - c.c0;
+    for (int r = c.r0; r < c.r1; ++r) {
+        const std::uint8_t* s = src.row(r) + 3 * std::size_t(c.c0);
+        const std::uint8_t* m = mask.row(r) + 3 * std::size_t(c.c0);
+        std::uint8_t* d = dst.row(y + r) + std::size_t(x + c.c0) * std::size_t(dbpp);
+        for (int i = 0; i < n; ++i, s += 3, m += 3, d += dbpp) {
+            const int sum = m[0] + m[1] + m[2];
+            if (sum <= min_sum)
+                continue;
+            if (!Eager && !done[sum])
+                build(sum);
+            const std::uint8_t* t = tab + std::size_t(sum) * 512;
+            // round(s alpha) + round(d (1 - alpha)) is at most 256, and 256
+            // - (256 >> 8) = 255: the clamp without a branch.
+            const unsigned b0 = unsigned(t[s[0]]) + t[256 + d[0]];
+            const unsigned b1 = unsigned(t[s[1]]) + t[256 + d[1]];
+            const unsigned b2 = unsigned(t[s[2]]) + t[256 + d[2]];
+            d[0] = std::uint8_t(b0 - (b0 >> 8));
+            d[1] = std::uint8_t(b1 - (b1 >> 8));
+            d[2] = std::uint8_t(b2 - (b2 >> 8));
+        }
+    }
+}
+
 }  // namespace
 
 void text_mix(const Bitmap& src_in, Bitmap& dst, int weight)
@@ -185,26 +220,12 @@ void color_mask(const Bitmap& src_in, const Bitmap& mask_in, Bitmap& dst, int x,
         built[std::size_t(sum)] = 1;
     };
     const bool eager = (long long)(c.c1 - c.c0) * (c.r1 - c.r0) >= 4 * kSums;
-    if (eager)
+    if (eager) {
         for (int sum = min_sum + 1; sum < kSums; ++sum)
             build(sum);
-
-    const int dbpp = dst.format() == PixelFormat::Bit24 ? 3 : 4;
-    for (int r = c.r0; r < c.r1; ++r) {
-        const std::uint8_t* s = src.row(r) + 3 * std::size_t(c.c0);
-        const std::uint8_t* m = mask.row(r) + 3 * std::size_t(c.c0);
-        std::uint8_t* d = dst.row(y + r) + std::size_t(x + c.c0) * std::size_t(dbpp);
-        for (int i = c.c0; i < c.c1; ++i, s += 3, m += 3, d += dbpp) {
-            const int sum = m[0] + m[1] + m[2];
-            if (sum <= min_sum)
-                continue;
-            if (!eager && !built[std::size_t(sum)])
-                build(sum);
-            const std::uint8_t* t = tables.get() + std::size_t(sum) * 512;
-            d[0] = std::uint8_t(std::min(255, t[s[0]] + t[256 + d[0]]));
-            d[1] = std::uint8_t(std::min(255, t[s[1]] + t[256 + d[1]]));
-            d[2] = std::uint8_t(std::min(255, t[s[2]] + t[256 + d[2]]));
-        }
+        mask_rows<true>(src, mask, dst, x, y, c, min_sum, tables.get(), built.data(), build);
+    } else {
+        mask_rows<false>(src, mask, dst, x, y, c, min_sum, tables.get(), built.data(), build);
     }
 }
 
