@@ -10,7 +10,9 @@ FileListModel::FileListModel(QObject* parent) : QFileSystemModel(parent)
     setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     // Broken links are listed too: selecting one gives the load message.
     setResolveSymlinks(false);
-    setReadOnly(true);
+    // Files dropped on the list are copied into the folder (never over an
+    // existing file). The list itself offers no editing of names.
+    setReadOnly(false);
 }
 
 QString FileListModel::size_text(const QModelIndex& index) const

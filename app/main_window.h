@@ -104,6 +104,10 @@ public:
 signals:
     // The list has loaded the folder's entries (after every folder change or refresh).
     void folderLoaded(const QString& path);
+    // The tree selected another folder (the list follows by itself).
+    void folderChanged(const QString& path);
+    // "刷新" re-read the list.
+    void refreshed();
     // The window is going away: a running thumbnail builder stops and is waited for here.
     void shuttingDown();
 

@@ -99,6 +99,7 @@ void MainWindow::folder_changed()
                     Avail::FileMain, Avail::FileList, Avail::Wallpaper, Avail::QuickMain})
         avail_[std::size_t(a)] = false;
     apply_availability();
+    emit folderChanged(folder_);
 }
 
 void MainWindow::refresh()
@@ -108,6 +109,7 @@ void MainWindow::refresh()
     const QString folder = folder_;
     list_view_->setRootIndex(list_model_->setRootPath(QString()));
     list_view_->setRootIndex(list_model_->setRootPath(folder));
+    emit refreshed();
 }
 
 void MainWindow::parent_folder()
@@ -278,12 +280,13 @@ void MainWindow::item_event(int row, bool selected, const QList<int>& sel)
     set_available(Avail::FileMain, true);
     set_available(Avail::FileList, true);
 
-    const QModelIndex item = row_index(row);
+    // Persistent: the list may change while pending events run below.
+    const QPersistentModelIndex item = row_index(row);
     if (sel.size() == 1) {
         panel0_->clear();
         showpic();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (state_.closing || folder_.isEmpty())
+        if (state_.closing || folder_.isEmpty() || !item.isValid())
             return;
         const QString size = list_model_->size_text(item);
         if (const auto kb = parse_size_kb(size))

@@ -430,7 +430,7 @@ TEST_F(MainWindowTest, CommandLineFileIsSelectedAndPreviewed)
     write(QStringLiteral("one.jpg"), jpeg_bytes(32, 16));
     write(QStringLiteral("two.jpg"), jpeg_bytes(16, 32));
     open({file(QStringLiteral("two.jpg"))});
-    QTest::qWaitFor([&] { return !w->selected_rows().isEmpty(); }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w->selected_rows().isEmpty(); }, 5000));
     EXPECT_EQ(selected_names(), QStringList{QStringLiteral("two.jpg")});
     EXPECT_EQ(w->state().view_bmp.width(), 16);
     EXPECT_EQ(w->state().cmd_index, row_of(QStringLiteral("two.jpg")));
@@ -474,7 +474,7 @@ TEST_F(MainWindowTest, HotKeyRunsTheCaptureUnlessBlocked)
 
     // The editor command blocks the hot key while the editor runs.
     write(QStringLiteral("a.jpg"), jpeg_bytes(8, 8));
-    QTest::qWaitFor([&] { return row_of(QStringLiteral("a.jpg")) >= 0; }, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row_of(QStringLiteral("a.jpg")) >= 0; }, 5000));
     click(QStringLiteral("a.jpg"));
     press("ToolButton2");
     EXPECT_TRUE(blocked_in_editor);
