@@ -2,11 +2,11 @@
 
 namespace lumtrex {
 
-const std::array<ControlEntry, 57>& control_table()
+const std::vector<ControlEntry>& control_table()
 {
     using A = Avail;
     using C = Command;
-    static const std::array<ControlEntry, 57> table = {{
+    static const std::vector<ControlEntry> table = {
         // Toolbar.
         {"ToolButton1", A::Rename, C::Rename},
         {"ToolButton2", A::Edit, C::Edit},
@@ -72,7 +72,7 @@ const std::array<ControlEntry, 57>& control_table()
         {"N43", A::Always, C::Builtin},
         {"N44", A::Previous, C::Builtin},
         {"N45", A::Next, C::Builtin},
-    }};
+    };
     return table;
 }
 

@@ -2,8 +2,8 @@
 // available. One table lists every toolbar button and menu item once.
 #pragma once
 
-#include <array>
 #include <cstddef>
+#include <vector>
 
 namespace lumtrex {
 
@@ -65,6 +65,6 @@ struct ControlEntry {
 };
 
 // Every toolbar button, header button and menu item of the main window.
-const std::array<ControlEntry, 57>& control_table();
+const std::vector<ControlEntry>& control_table();
 
 }  // namespace lumtrex

@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QFileSystemModel;
@@ -160,7 +161,7 @@ private:
     SelectedSizes sel_kb_;
 
     std::array<bool, kAvailCount> avail_{};
-    std::array<QObject*, 57> controls_{};  // the controls of control_table(), in its order
+    std::vector<QObject*> controls_;  // the controls of control_table(), in its order
     std::array<std::function<void()>, kCommandCount> commands_;
 
     // Widgets.

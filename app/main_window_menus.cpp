@@ -190,6 +190,7 @@ void MainWindow::build_menus()
 void MainWindow::connect_commands()
 {
     const auto& table = control_table();
+    controls_.assign(table.size(), nullptr);
     for (std::size_t i = 0; i < table.size(); ++i) {
         const QString name = QString::fromLatin1(table[i].name);
         QObject* control = nullptr;

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QMouseEvent>
@@ -90,8 +92,12 @@ void PreviewPane::ensure_player()
         return;
     player_ = new QMediaPlayer(this);
     player_->setObjectName(QStringLiteral("MediaPlayer1"));
-    audio_ = new QAudioOutput(this);
-    player_->setAudioOutput(audio_);
+    // Without a sound device the player is given no audio output: some media
+    // back ends crash writing sound to a device that could not be opened.
+    if (!QMediaDevices::audioOutputs().isEmpty()) {
+        audio_ = new QAudioOutput(this);
+        player_->setAudioOutput(audio_);
+    }
     video_ = new QVideoWidget(this);
     video_->setObjectName(QStringLiteral("MediaDisplay"));
     video_->installEventFilter(this);

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
 #include "platform/desktop_entry.h"
+#include "platform/media_types.h"
 #include "ui/about/about_box.h"
 #include "ui/about/help_window.h"
 #include "ui/dialog_prompt.h"
@@ -13,6 +14,7 @@ namespace lumtrex {
 
 int run_program(int argc, char** argv)
 {
+    choose_media_backend();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumtrex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Lumtrex"));

@@ -1,5 +1,7 @@
 #include "platform/media_types.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
 #include <QStringList>
@@ -29,6 +31,32 @@ QString media_exts_from_mime_db()
         }
     }
     return exts;
+}
+
+namespace {
+
+// GStreamer's base playback plugin (decodebin, playbin) in one of its system folders.
+bool gstreamer_playback_installed()
+{
+    QStringList dirs;
+    for (const char* var : {"GST_PLUGIN_SYSTEM_PATH_1_0", "GST_PLUGIN_SYSTEM_PATH", "GST_PLUGIN_PATH_1_0", "GST_PLUGIN_PATH"})
+        dirs += qEnvironmentVariable(var).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    dirs << QStringLiteral("/usr/lib/x86_64-linux-gnu/gstreamer-1.0") << QStringLiteral("/usr/lib64/gstreamer-1.0")
+         << QStringLiteral("/usr/lib/gstreamer-1.0") << QStringLiteral("/usr/local/lib/gstreamer-1.0");
+    for (const QString& d : dirs)
+        if (QFileInfo::exists(QDir(d).filePath(QStringLiteral("libgstplayback.so"))))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void choose_media_backend()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
+        return;
+    if (!gstreamer_playback_installed())
+        qputenv("QT_MEDIA_BACKEND", "ffmpeg");
 }
 
 }  // namespace lumtrex

@@ -9,4 +9,9 @@ namespace lumtrex {
 // "*.ext;" entries (lower case, each once, in the order of the sorted type names).
 QString media_exts_from_mime_db();
 
+// Chooses Qt Multimedia's back end before the first player is made, unless
+// QT_MEDIA_BACKEND already names one: GStreamer when its playback plugins are
+// installed, else FFmpeg (Qt's GStreamer player cannot be created without them).
+void choose_media_backend();
+
 }  // namespace lumtrex

@@ -1,5 +1,7 @@
 // The window tests run inside one QApplication on the offscreen platform; each
 // test keeps its files and settings in its own temporary folder.
+#include "platform/media_types.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +14,7 @@ int main(int argc, char** argv)
     // Nothing a test does may reach the real data folders ("Open with" entry, ...).
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    lumtrex::choose_media_backend();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -149,6 +150,29 @@ TEST_F(MainWindowTest, OneJpegShowsTypeResolutionDepthAndSize)
     EXPECT_EQ(w->state().pic_bits, 24);
     EXPECT_EQ(w->state().view_bmp.width(), 800);
     EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, EveryCommandHasItsControlAndStartsAsTheRulesSay)
+{
+    open();
+    for (const ControlEntry& e : control_table()) {
+        const bool found = w->findChild<QWidget*>(QString::fromLatin1(e.name)) ||
+                           w->findChild<QAction*>(QString::fromLatin1(e.name));
+        EXPECT_TRUE(found) << e.name;
+        // Nothing is selected at start: only what is always available may be on.
+        if (e.avail != Avail::Always) {
+            EXPECT_FALSE(enabled(e.name)) << e.name;
+        }
+    }
+    const auto buttons = w->findChild<QWidget*>(QStringLiteral("toolbar1"))->findChildren<QToolButton*>(
+        QRegularExpression(QStringLiteral("^ToolButton")));
+    EXPECT_EQ(buttons.size(), 15);
+    for (QToolButton* b : buttons)
+        EXPECT_FALSE(b->toolTip().isEmpty() || b->icon().isNull() || b->text().isEmpty()) << b->objectName().toStdString();
+    EXPECT_FALSE(enabled("N59"));
+    EXPECT_TRUE(enabled("N58"));
+    EXPECT_TRUE(enabled("BitBtn1"));
+    EXPECT_FALSE(enabled("BitBtn3"));  // no thumbnail view plugged in
 }
 
 TEST_F(MainWindowTest, SeveralFilesShowCountAndTotal)
@@ -390,6 +414,39 @@ TEST_F(MainWindowTest, AnimatedGifMovesUntilAnotherFileIsSelected)
 
     click(QStringLiteral("z.txt"));
     EXPECT_FALSE(timer1->isActive());
+}
+
+// A short silent WAV file.
+QByteArray wav()
+{
+    QByteArray data(1600, '\0');
+    QByteArray h("RIFF");
+    auto le32 = [&](quint32 v) { for (int i = 0; i < 4; ++i) h.append(char((v >> (8 * i)) & 255)); };
+    auto le16 = [&](quint16 v) { h.append(char(v & 255)); h.append(char(v >> 8)); };
+    le32(36 + quint32(data.size()));
+    h += "WAVEfmt ";
+    le32(16); le16(1); le16(1); le32(8000); le32(16000); le16(2); le16(16);
+    h += "data";
+    le32(quint32(data.size()));
+    return h + data;
+}
+
+TEST_F(MainWindowTest, MediaFilesGoToThePlayerAndStopWhenLeft)
+{
+    write(QStringLiteral("tone.wav"), wav());
+    write(QStringLiteral("z.txt"), "z");
+    open();
+    ASSERT_TRUE(w->state().media_exts.contains(QStringLiteral("*.wav;")));
+    click(QStringLiteral("tone.wav"));
+    PreviewPane* pane = w->preview();
+    EXPECT_TRUE(pane->media_open());
+    EXPECT_FALSE(pane->paint_box()->isVisible());
+    EXPECT_FALSE(w->state().pic_loaded);
+    EXPECT_TRUE(w->state().cur_ext.isEmpty());
+    click(QStringLiteral("z.txt"));
+    EXPECT_FALSE(pane->media_open());
+    EXPECT_TRUE(pane->paint_box()->isVisible());
+    EXPECT_TRUE(prompt.shown.isEmpty());
 }
 
 TEST_F(MainWindowTest, FirstRunUsesDefaultsAndExitWritesTheSettings)
