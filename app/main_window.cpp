@@ -9,7 +9,7 @@
 #include "platform/hot_key.h"
 #include "platform/media_types.h"
 #include "platform/settings_store.h"
-#include "ui/prompt.h"
+#include "ui/dialog_prompt.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +34,10 @@ MainWindow::MainWindow(const MainWindowDeps& deps, QWidget* parent)
       wheel_(deps.clock ? *deps.clock : steady_clock_),
       settings_file_(deps.settings_file.isEmpty() ? SettingsStore::default_file() : deps.settings_file)
 {
-    Q_ASSERT(prompt_);
+    if (!prompt_) {
+        own_prompt_ = std::make_unique<DialogPrompt>(this);
+        prompt_ = own_prompt_.get();
+    }
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Lumtrex v1.35"));
     avail_.fill(false);

@@ -42,7 +42,7 @@ class Prompt;
 constexpr int kHotKeyId = 10168;
 
 struct MainWindowDeps {
-    Prompt* prompt = nullptr;           // required: every message goes through it
+    Prompt* prompt = nullptr;           // every message goes through it; Qt dialogs when null
     const TickClock* clock = nullptr;   // steady clock when null
     QString settings_file;              // the default store when empty
     // The "Open with" entry written at start; none when empty.
@@ -152,6 +152,7 @@ private:
     void run_if_available(Command c, Avail a);
 
     AppState state_;
+    std::unique_ptr<Prompt> own_prompt_;
     Prompt* prompt_ = nullptr;
     SteadyTickClock steady_clock_;
     WheelStepper wheel_;

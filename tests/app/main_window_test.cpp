@@ -1,5 +1,6 @@
 // The main window driven through its controls: selection rules, status texts,
 // stepping, preview, settings at start and exit, bad files.
+#include "app/actual_size_viewer.h"
 #include "app/file_list_model.h"
 #include "app/main_window.h"
 #include "app/paint_box.h"
@@ -25,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <fcntl.h>
@@ -576,6 +578,44 @@ TEST(PreviewCompose, FitsAndCentresIntoThePaintBuffer)
     pane.paint_black();
     ASSERT_TRUE(pane.compose(20, 20));
     EXPECT_FALSE(lit(5, 5));
+}
+
+}  // namespace
+}  // namespace lumtrex
+
+namespace lumtrex {
+namespace {
+
+TEST(ActualSizeViewer, CentresSmallPicturesDragsAndClosesOnEscape)
+{
+    struct Case {
+        int pic_w, pic_h, screen_w, screen_h;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {100, 50, 1280, 900, {590, 425}},
+        {2000, 50, 1280, 900, {0, 425}},
+        {100, 1000, 1280, 901, {590, 0}},
+        {1280, 900, 1280, 900, {0, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ActualSizeViewer::initial_position(c.pic_w, c.pic_h, c.screen_w, c.screen_h), c.expected)
+            << c.pic_w << "x" << c.pic_h;
+
+    ActualSizeViewer viewer(test::photo_like(64, 48));
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+    QWidget* box = viewer.picture_box();
+    EXPECT_EQ(box->size(), QSize(64, 48));
+    const QPoint start = box->pos();
+    QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(30, 15), box->mapToGlobal(QPointF(30, 15)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &move);
+    QTest::mouseRelease(box, Qt::LeftButton, Qt::NoModifier, QPoint(30, 15));
+    EXPECT_EQ(box->pos(), start + QPoint(20, 5));
+    QTest::keyClick(&viewer, Qt::Key_Escape);
+    EXPECT_FALSE(viewer.isVisible());
 }
 
 }  // namespace
