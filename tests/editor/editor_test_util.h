@@ -34,6 +34,9 @@ public:
         if (!QGuiApplication::instance())
             app_ = std::make_unique<QGuiApplication>(argc_, argv_);
     }
+    // Gone before the process exits: Qt's own globals are torn down after
+    // the test framework's, and an application outliving them crashes.
+    void TearDown() override { app_.reset(); }
 
 private:
     int argc_ = 1;
