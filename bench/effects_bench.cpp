@@ -63,7 +63,9 @@ Bitmap photo_like(int width, int height, std::uint32_t seed)
 struct Inputs {
     Bitmap photo;   // the picture effects work on (a fresh copy per benchmark)
     Bitmap layer;   // a second picture, the source of the blends
-    Bitmap mask;    // a grey mask with every level
+    Bitmap ramp;    // a grey mask with every level, changing smoothly
+    Bitmap noise;   // a grey mask whose level changes at every pixel: the worst case
+    Bitmap text;    // a text watermark's mask: black, white letters, soft edges
 };
 
 const Inputs& inputs()
@@ -72,11 +74,25 @@ const Inputs& inputs()
         Inputs r;
         r.photo = photo_like(kWidth, kHeight, 2024);
         r.layer = photo_like(kWidth, kHeight, 7);
-        r.mask = Bitmap::make(kWidth, kHeight, PixelFormat::Bit24);
+        r.ramp = Bitmap::make(kWidth, kHeight, PixelFormat::Bit24);
+        r.noise = Bitmap::make(kWidth, kHeight, PixelFormat::Bit24);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
-                std::uint8_t* p = r.mask.row(y) + 3 * x;
-                p[0] = p[1] = p[2] = std::uint8_t((x + y) & 255);
+                std::uint8_t* p = r.ramp.row(y) + 3 * x;
+                p[0] = p[1] = p[2] = std::uint8_t((x + y) * 255 / (kWidth + kHeight - 2));
+                p = r.noise.row(y) + 3 * x;
+                p[0] = p[1] = p[2] = std::uint8_t((x * 7 + y * 13) & 255);
+            }
+        // Blocks of 40 x 60 "letters" on every other place of a grid, in
+        // rows of text, with a 6-pixel ramp at their edges.
+        r.text = Bitmap::make(kWidth, kHeight, PixelFormat::Bit24);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const int cx = x % 80, cy = y % 200;
+                const int edge = std::min({cx, 40 - cx, cy, 60 - cy});
+                const int v = (cx < 40 && cy < 60) ? std::min(255, 43 * std::max(edge, 0)) : 0;
+                std::uint8_t* p = r.text.row(y) + 3 * x;
+                p[0] = p[1] = p[2] = std::uint8_t(v);
             }
         return r;
     }();
@@ -151,7 +167,15 @@ void BM_color_add(benchmark::State& s)
 void BM_color_mix(benchmark::State& s) { run24(s, [](Bitmap& b) { color_mix(inputs().layer, b, 0, 0, 48); }); }
 void BM_color_mask(benchmark::State& s)
 {
-    run24(s, [](Bitmap& b) { color_mask(inputs().layer, inputs().mask, b, 0, 0, 80); });
+    run24(s, [](Bitmap& b) { color_mask(inputs().layer, inputs().ramp, b, 0, 0, 80); });
+}
+void BM_color_mask_noise(benchmark::State& s)
+{
+    run24(s, [](Bitmap& b) { color_mask(inputs().layer, inputs().noise, b, 0, 0, 80); });
+}
+void BM_color_mask_text(benchmark::State& s)
+{
+    run24(s, [](Bitmap& b) { color_mask(inputs().layer, inputs().text, b, 0, 0, 80); });
 }
 
 // Neighbourhood filters.
@@ -180,6 +204,8 @@ BENCHMARK(BM_text_mix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_color_add)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_color_mix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_color_mask)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_color_mask_text)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_color_mask_noise)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pic_blur_32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_pic_sharpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_resample)
