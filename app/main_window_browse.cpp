@@ -458,6 +458,13 @@ void MainWindow::step(int direction)
 
 void MainWindow::list_double_click(const QModelIndex& index)
 {
+    // A folder always opens: the picture still loaded from an earlier selection
+    // is not what a double-click on a folder asks for.
+    const QModelIndex item = index.isValid() ? list_model_->index(index.row(), 0, index.parent()) : QModelIndex();
+    if (item.isValid() && list_model_->isDir(item)) {
+        set_folder(list_model_->filePath(item));
+        return;
+    }
     if (state_.pic_loaded) {
         enter_full_preview();
         return;
@@ -466,14 +473,9 @@ void MainWindow::list_double_click(const QModelIndex& index)
         preview_->show_video_full_screen(n58_, n59_);
         return;
     }
-    if (!index.isValid())
-        return;
-    const QModelIndex item = list_model_->index(index.row(), 0, index.parent());
-    const QString path = list_model_->filePath(item);
-    if (list_model_->isDir(item))
-        set_folder(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    // Otherwise the file opens in the program the desktop has for it.
+    if (item.isValid())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(list_model_->filePath(item)));
 }
 
 void MainWindow::list_menu(const QPoint& global_pos) { popup1_->popup(global_pos); }

@@ -168,11 +168,11 @@ void PreviewPane::show_video_full_screen(QAction* full_action, QAction* restore_
 
 bool PreviewPane::load_text(const QString& path)
 {
+    close_media();
+    show_paint_box();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    close_media();
-    show_paint_box();
     text_ = f.read(kTextPreviewBytes);
     text_shown_ = true;
     return true;

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -318,6 +319,33 @@ TEST_F(MainWindowTest, WheelAndArrowsStepOnlyInTheFullWindowPreview)
     w->findChild<QAction*>(QStringLiteral("N43"))->trigger();
     EXPECT_FALSE(w->preview_full());
     EXPECT_TRUE(w->file_list()->isVisible());
+}
+
+TEST_F(MainWindowTest, DoubleClickPreviewsPicturesFullWindowAndOpensFolders)
+{
+    write(QStringLiteral("a.jpg"), jpeg_bytes(40, 30));
+    QDir().mkpath(file(QStringLiteral("sub")));
+    open();
+    click(QStringLiteral("a.jpg"));
+    QTest::keyClick(w->file_list(), Qt::Key_Return);
+    ASSERT_TRUE(w->preview_full());
+    QTest::keyClick(w->file_list(), Qt::Key_Down);  // the list takes no keys now
+    EXPECT_EQ(selected_names(), QStringList{QStringLiteral("a.jpg")});
+    QTest::mouseDClick(w->preview()->paint_box(), Qt::LeftButton);
+    ASSERT_FALSE(w->preview_full());
+    QCoreApplication::processEvents();  // the list is laid out again
+
+    QSignalSpy loaded(w.get(), &MainWindow::folderLoaded);
+    const QRect r = w->file_list()->visualRect(w->row_index(row_of(QStringLiteral("sub"))));
+    // A double-click is a click followed by the double-click event.
+    QTest::mouseClick(w->file_list()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(w->file_list()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_FALSE(w->preview_full());
+    EXPECT_EQ(w->current_folder(), file(QStringLiteral("sub")));
+    EXPECT_TRUE(loaded.count() > 0 || loaded.wait(10000));
+    EXPECT_EQ(w->row_count(), 0);
+    w->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    EXPECT_EQ(w->current_folder(), folder);
 }
 
 TEST_F(MainWindowTest, TextFilesAreDumpedAndBadFilesGiveTheLoadMessage)
