@@ -255,7 +255,9 @@ void vertical(const Rows& in, const Taps& taps, Bitmap& dst)
             for (std::size_t k = 0; k < rows.size(); k += 2) {
                 // Interleave the two rows' samples so one madd forms
                 // s0 * w0 + s1 * w1 for four samples at once.
-                const __m128i wv = _mm_set1_epi32(int(std::uint16_t(wts[k])) | (int(wts[k + 1]) << 16));
+                const std::uint32_t pair =
+                    std::uint32_t(std::uint16_t(wts[k])) | (std::uint32_t(std::uint16_t(wts[k + 1])) << 16);
+                const __m128i wv = _mm_set1_epi32(int(pair));
                 const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k] + i));
                 const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[k + 1] + i));
                 const __m128i lo = _mm_unpacklo_epi8(r0, r1);  // s0 s1 pairs, bytes
