@@ -70,8 +70,9 @@ TEST(SavePic, EveryWriterRoundTrips)
         EXPECT_EQ(pic_bits_for(r.depth), pic_bits_for(c.read_back)) << c.name;
         EXPECT_EQ(r.bitmap.width(), 21);
         EXPECT_EQ(r.bitmap.height(), 11);
-        if (c.exact)
+        if (c.exact) {
             EXPECT_EQ(to_24(r.bitmap), pic) << c.name;
+        }
         QString out;
         ASSERT_EQ(test::run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h"), path},
                             &out),
