@@ -37,11 +37,14 @@ struct Clip {
 
 Clip clip(const Bitmap& src, const Bitmap& dst, int x, int y)
 {
+    // In 64 bits, and held to the source's size, so that no placement near
+    // the ends of the int range can wrap around.
+    const long long sw = src.width(), sh = src.height();
     Clip c;
-    c.c0 = int(std::max<long long>(0, -(long long)x));
-    c.c1 = int(std::min<long long>(src.width(), (long long)dst.width() - x));
-    c.r0 = int(std::max<long long>(0, -(long long)y));
-    c.r1 = int(std::min<long long>(src.height(), (long long)dst.height() - y));
+    c.c0 = int(std::clamp<long long>(-(long long)x, 0, sw));
+    c.c1 = int(std::clamp<long long>((long long)dst.width() - x, 0, sw));
+    c.r0 = int(std::clamp<long long>(-(long long)y, 0, sh));
+    c.r1 = int(std::clamp<long long>((long long)dst.height() - y, 0, sh));
     return c;
 }
 

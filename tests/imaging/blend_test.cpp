@@ -91,7 +91,8 @@ TEST(Blend, Placement)
             test::put(src, x, y, {std::uint8_t(10 + x), std::uint8_t(20 + y), 200});
     const Bitmap white = solid(6, 4, {255, 255, 255});
     const std::pair<int, int> places[] = {{0, 0}, {-2, 0}, {-20, 0}, {0, -3}, {3, 1}, {4, 2}, {-5, -3}, {5, 0},
-                                          {0, 3}, {-6, 0}, {-2147483647, 0}, {2147483647, 2147483647}};
+                                          {0, 3}, {-6, 0}, {-2147483647 - 1, 0}, {0, -2147483647 - 1},
+                                          {2147483647, 2147483647}};
     for (auto [px, py] : places) {
         const Bitmap before = test::photo_like(5, 3);
         Bitmap mixed = before, masked = before;
