@@ -77,8 +77,8 @@ void soft_focus(Bitmap& pic, int n)
     temp = to_24(temp);
     if (temp.empty())
         return;
-    color_add(temp, pic, 0, 0, std::min(4 * n, 30), AddMode::Add);
-    color_mix(temp, pic, 0, 0, std::min(6 * n, 50));
+    color_add(temp, pic, 0, 0, int(std::min(4LL * n, 30LL)), AddMode::Add);
+    color_mix(temp, pic, 0, 0, int(std::min(6LL * n, 50LL)));
 }
 
 void blur_passes(Bitmap& pic, int n)
