@@ -75,6 +75,40 @@ std::optional<GifPalette> parse_gif_palette(const QString& text)
     return std::nullopt;
 }
 
+bool read_int(const ParsedArgs& p, const QString& name, int lo, int hi, int& value)
+{
+    const auto text = p.value(name);
+    if (!text)
+        return true;
+    bool ok = false;
+    const int v = text->toInt(&ok);
+    if (!ok || v < lo || v > hi) {
+        err_line(QStringLiteral("%1 takes a number from %2 to %3").arg(name).arg(lo).arg(hi));
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+bool read_quality(const ParsedArgs& p, int lo, int hi, int& quality)
+{
+    return read_int(p, QStringLiteral("--quality"), lo, hi, quality);
+}
+
+bool read_gif_palette(const ParsedArgs& p, GifPalette& palette)
+{
+    const auto text = p.value(QStringLiteral("--gif-palette"));
+    if (!text)
+        return true;
+    const auto g = parse_gif_palette(*text);
+    if (!g) {
+        err_line(QStringLiteral("--gif-palette takes adaptive, system or web"));
+        return false;
+    }
+    palette = *g;
+    return true;
+}
+
 void err_line(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
 void out_line(const QString& text)
 {

@@ -29,6 +29,12 @@ struct ParsedArgs {
 ParsedArgs parse_args(const QStringList& args, const QStringList& takes_value, const QStringList& flags);
 
 std::optional<GifPalette> parse_gif_palette(const QString& text);
+// Options several commands share. Each leaves its value alone when the option is
+// absent, and returns false after printing what the option takes when its value
+// is bad.
+bool read_int(const ParsedArgs& p, const QString& name, int lo, int hi, int& value);
+bool read_quality(const ParsedArgs& p, int lo, int hi, int& quality);    // --quality
+bool read_gif_palette(const ParsedArgs& p, GifPalette& palette);         // --gif-palette
 // Writes a line to stderr / stdout in the terminal's encoding.
 void err_line(const QString& text);
 void out_line(const QString& text);

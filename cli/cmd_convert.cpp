@@ -23,18 +23,6 @@ std::optional<TargetFormat> parse_target(const QString& t)
     return std::nullopt;
 }
 
-bool parse_int_in(const std::optional<QString>& text, int lo, int hi, int& out)
-{
-    if (!text)
-        return true;
-    bool ok = false;
-    const int v = text->toInt(&ok);
-    if (!ok || v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
-}
-
 }  // namespace
 
 // Writes each picture again in another format, as the converter's format page does.
@@ -59,24 +47,13 @@ int cmd_convert(const QStringList& args)
     }
     opt.target = *target;
     opt.overwrite = p.flag(QStringLiteral("--overwrite"));
-    if (!parse_int_in(p.value(QStringLiteral("--quality")), 1, 100, opt.jpeg_quality)) {
-        err_line(QStringLiteral("--quality takes a number from 1 to 100"));
+    if (!read_quality(p, 1, 100, opt.jpeg_quality) || !read_gif_palette(p, opt.gif_palette))
         return 2;
-    }
-    int bits = opt.bmp_bits;
-    if (!parse_int_in(p.value(QStringLiteral("--bmp-bits")), 1, 32, bits) ||
-        !QList<int>{1, 4, 8, 16, 24, 32}.contains(bits)) {
+    if (!read_int(p, QStringLiteral("--bmp-bits"), 1, 32, opt.bmp_bits))
+        return 2;
+    if (!QList<int>{1, 4, 8, 16, 24, 32}.contains(opt.bmp_bits)) {
         err_line(QStringLiteral("--bmp-bits takes 1, 4, 8, 16, 24 or 32"));
         return 2;
-    }
-    opt.bmp_bits = bits;
-    if (const auto pal = p.value(QStringLiteral("--gif-palette"))) {
-        const auto g = parse_gif_palette(*pal);
-        if (!g) {
-            err_line(QStringLiteral("--gif-palette takes adaptive, system or web"));
-            return 2;
-        }
-        opt.gif_palette = *g;
     }
 
     StderrPrompt prompt;

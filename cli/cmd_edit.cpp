@@ -87,23 +87,8 @@ int cmd_edit(const QStringList& args)
         err_line(error);
         return 2;
     }
-    if (const auto q = p.value(QStringLiteral("--quality"))) {
-        bool ok = false;
-        const int v = q->toInt(&ok);
-        if (!ok || v < 0 || v > 100) {
-            err_line(QStringLiteral("--quality takes a number from 0 to 100"));
-            return 2;
-        }
-        run.save.jpeg_quality = v;
-    }
-    if (const auto pal = p.value(QStringLiteral("--gif-palette"))) {
-        const auto g = parse_gif_palette(*pal);
-        if (!g) {
-            err_line(QStringLiteral("--gif-palette takes adaptive, system or web"));
-            return 2;
-        }
-        run.save.gif_palette = *g;
-    }
+    if (!read_quality(p, 0, 100, run.save.jpeg_quality) || !read_gif_palette(p, run.save.gif_palette))
+        return 2;
     if (!run.settings.any_effect_enabled()) {
         err_line(QString::fromUtf8(kNothingEnabledText));
         return 2;

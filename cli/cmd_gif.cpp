@@ -46,14 +46,8 @@ int cmd_gif(const QStringList& args)
         return 2;
     }
     GifPalette option = GifPalette::Adaptive;
-    if (const auto pal = p.value(QStringLiteral("--gif-palette"))) {
-        const auto g = parse_gif_palette(*pal);
-        if (!g) {
-            err_line(QStringLiteral("--gif-palette takes adaptive, system or web"));
-            return 2;
-        }
-        option = *g;
-    }
+    if (!read_gif_palette(p, option))
+        return 2;
     if (p.files.size() < 2) {
         err_line(QStringLiteral("GIF动画需要两张以上图片组成!"));
         return 2;
