@@ -22,6 +22,20 @@ QString FileListModel::size_text(const QModelIndex& index) const
     return size_text_kb(size(index));
 }
 
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        switch (section) {
+        case NameColumn: return QStringLiteral("名称");
+        case SizeColumn: return QStringLiteral("大小");
+        case TypeColumn: return QStringLiteral("类型");
+        case DateColumn: return QStringLiteral("修改日期");
+        default: break;
+        }
+    }
+    return QFileSystemModel::headerData(section, orientation, role);
+}
+
 QVariant FileListModel::data(const QModelIndex& index, int role) const
 {
     if (index.isValid() && index.column() == SizeColumn) {
@@ -30,6 +44,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
         if (role == Qt::TextAlignmentRole)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     }
+    if (index.isValid() && index.column() == DateColumn && role == Qt::DisplayRole)
+        return lastModified(index).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
     return QFileSystemModel::data(index, role);
 }
 

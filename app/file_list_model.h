@@ -14,6 +14,8 @@ public:
 
     explicit FileListModel(QObject* parent = nullptr);
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The column captions in the program's language.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // The size text the list shows for a row (empty for folders).
     QString size_text(const QModelIndex& index) const;

@@ -9,6 +9,7 @@
 #include "ui/dialog_prompt.h"
 
 #include <QApplication>
+#include <QLocale>
 
 namespace lumtrex {
 
@@ -18,6 +19,8 @@ int run_program(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumtrex"));
     QApplication::setApplicationDisplayName(QStringLiteral("Lumtrex"));
+    // The interface speaks Chinese; file types and dates in the list follow it.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
     DialogPrompt prompt;
     MainWindowDeps deps;
