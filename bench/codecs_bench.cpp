@@ -3,15 +3,14 @@
 // Every benchmark also reports "x_memcpy": its time per picture divided by the
 // time of one memcpy of the decoded 36 MB picture, measured in the same run
 // right after it, so that figures from different machines can be compared.
+// Both are taken in CPU time of the running thread (see bench_support.h).
 
+#include "bench/bench_support.h"
 #include "imaging/jpeg_codec.h"
 #include "imaging/png_codec.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,50 +19,9 @@
 namespace {
 
 using namespace lumtrex;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
-
-// Smooth gradients and broad soft shapes with mild noise, as a camera gives:
-// compressible, but not flat enough to make the codecs' work trivial.
-Bitmap photo_like(int width, int height)
-{
-    Bitmap b = Bitmap::make(width, height, PixelFormat::Bit24);
-    std::uint32_t seed = 2024;
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = b.row(y);
-        const double fy = double(y) / height;
-        for (int x = 0; x < width; ++x) {
-            const double fx = double(x) / width;
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int((seed >> 24) % 9) - 4;
-            const double wave = 40 * std::sin(fx * 9.0 + fy * 4.0) * std::cos(fy * 7.0 - fx * 2.0);
-            auto clamp = [](double v) { return std::uint8_t(std::clamp(std::nearbyint(v), 0.0, 255.0)); };
-            row[3 * x] = clamp(90 + 100 * fy + wave + noise);
-            row[3 * x + 1] = clamp(60 + 120 * fx * fy + 0.5 * wave + noise);
-            row[3 * x + 2] = clamp(50 + 170 * fx - wave + noise);
-        }
-    }
-    return b;
-}
-
-// Best of many copies after a few untimed ones (page faults, clock ramp-up):
-// the cost of touching the picture's memory once.
-double time_memcpy(const Bitmap& picture)
-{
-    std::vector<std::uint8_t> dst(picture.size_bytes());
-    double best = 1e9;
-    for (int i = -3; i < 12; ++i) {
-        const auto t0 = Clock::now();
-        std::memcpy(dst.data(), picture.data(), picture.size_bytes());
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-        if (i >= 0)
-            best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
-    }
-    return best;
-}
 
 struct Inputs {
     Bitmap photo;
@@ -75,7 +33,7 @@ const Inputs& inputs()
 {
     static const Inputs in = [] {
         Inputs r;
-        r.photo = photo_like(kWidth, kHeight);
+        r.photo = bench::photo_like(kWidth, kHeight);
         if (!encode_jpeg(r.photo, 80, r.jpeg) || !encode_png(r.photo, r.png))
             std::fprintf(stderr, "could not prepare the benchmark files\n");
         return r;
@@ -83,27 +41,18 @@ const Inputs& inputs()
     return in;
 }
 
-// Runs `work` once per iteration, timing each run itself; the memcpy reference
-// is taken right after, with the same clock, so that both see the same load of
-// a shared machine.
+// Runs `work` on the inputs once per iteration, against a memcpy of the picture.
 template <typename Work>
-void run_timed(benchmark::State& state, Work work)
+void run_codec(benchmark::State& state, Work work)
 {
     const Inputs& in = inputs();
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        work(in);
-        total += std::chrono::duration<double>(Clock::now() - t0).count();
-    }
-    if (state.iterations() > 0)
-        state.counters["x_memcpy"] = total / double(state.iterations()) / time_memcpy(in.photo);
+    bench::run_timed(state, in.photo, [&] { work(in); });
 }
 
 void BM_memcpy(benchmark::State& state)
 {
     std::vector<std::uint8_t> dst(inputs().photo.size_bytes());
-    run_timed(state, [&](const Inputs& in) {
+    run_codec(state, [&](const Inputs& in) {
         std::memcpy(dst.data(), in.photo.data(), in.photo.size_bytes());
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
@@ -112,7 +61,7 @@ void BM_memcpy(benchmark::State& state)
 
 void BM_jpeg_decode_full(benchmark::State& state)
 {
-    run_timed(state, [](const Inputs& in) {
+    run_codec(state, [](const Inputs& in) {
         ImageResult r = decode_jpeg(in.jpeg, JpegScale::Full);
         benchmark::DoNotOptimize(r.bitmap.data());
     });
@@ -120,7 +69,7 @@ void BM_jpeg_decode_full(benchmark::State& state)
 
 void BM_jpeg_decode_eighth_fast(benchmark::State& state)
 {
-    run_timed(state, [](const Inputs& in) {
+    run_codec(state, [](const Inputs& in) {
         ImageResult r = decode_jpeg(in.jpeg, JpegScale::EighthFast);
         benchmark::DoNotOptimize(r.bitmap.data());
     });
@@ -128,7 +77,7 @@ void BM_jpeg_decode_eighth_fast(benchmark::State& state)
 
 void BM_jpeg_encode_q80(benchmark::State& state)
 {
-    run_timed(state, [](const Inputs& in) {
+    run_codec(state, [](const Inputs& in) {
         QByteArray out;
         encode_jpeg(in.photo, 80, out);
         benchmark::DoNotOptimize(out.data());
@@ -137,7 +86,7 @@ void BM_jpeg_encode_q80(benchmark::State& state)
 
 void BM_png_decode(benchmark::State& state)
 {
-    run_timed(state, [](const Inputs& in) {
+    run_codec(state, [](const Inputs& in) {
         ImageResult r = decode_png(in.png);
         benchmark::DoNotOptimize(r.bitmap.data());
     });

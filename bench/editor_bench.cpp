@@ -2,8 +2,7 @@
 //
 // Every benchmark reports "x_memcpy": its time per render divided by the best
 // time of one memcpy of the same 24-bit picture, measured in the same run right
-// after it, both in CPU time of the running thread (the machine is shared, and
-// the wall clock would also count the time spent waiting for a core).
+// after it, both in CPU time of the running thread (see bench_support.h).
 //
 // - stamp_only: the date stamp alone, the interactive case (every change of a
 //   setting renders again); it must stay within 25 memcpys;
@@ -13,6 +12,7 @@
 //   and a pattern frame included.
 
 #include "assets/frame_art.h"
+#include "bench/bench_support.h"
 #include "editor/editor_pictures.h"
 #include "editor/pattern_frame.h"
 #include "editor/picture_watermark.h"
@@ -22,84 +22,31 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include <time.h>
-
 namespace {
 
 using namespace lumtrex;
 
-double thread_seconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
 
-Bitmap photo_like()
-{
-    Bitmap b = Bitmap::make(kWidth, kHeight, PixelFormat::Bit24);
-    std::uint32_t seed = 2024;
-    for (int y = 0; y < kHeight; ++y) {
-        std::uint8_t* row = b.row(y);
-        const double fy = double(y) / kHeight;
-        for (int x = 0; x < kWidth; ++x) {
-            const double fx = double(x) / kWidth;
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int((seed >> 24) % 9) - 4;
-            const double wave = 40 * std::sin(fx * 9.0 + fy * 4.0) * std::cos(fy * 7.0 - fx * 2.0);
-            auto clamp = [](double v) { return std::uint8_t(std::clamp(std::nearbyint(v), 0.0, 255.0)); };
-            row[3 * x] = clamp(90 + 100 * fy + wave + noise);
-            row[3 * x + 1] = clamp(60 + 120 * fx * fy + 0.5 * wave + noise);
-            row[3 * x + 2] = clamp(50 + 170 * fx - wave + noise);
-        }
-    }
-    return b;
-}
-
 const Bitmap& picture()
 {
-    static const Bitmap p = photo_like();
+    static const Bitmap p = bench::photo_like(kWidth, kHeight);
     return p;
-}
-
-double time_memcpy(const Bitmap& pic)
-{
-    std::vector<std::uint8_t> dst(pic.size_bytes());
-    double best = 1e9;
-    for (int i = -3; i < 12; ++i) {
-        const double t0 = thread_seconds();
-        std::memcpy(dst.data(), pic.data(), pic.size_bytes());
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-        if (i >= 0)
-            best = std::min(best, thread_seconds() - t0);
-    }
-    return best;
 }
 
 void run_render(benchmark::State& state, const EditorSettings& s, const ShapeList& shapes,
                 const EditorPictures& pics)
 {
-    double total = 0;
-    for (auto _ : state) {
-        const double t0 = thread_seconds();
+    bench::run_timed(state, picture(), [&] {
         RenderResult r = uppic(picture(), 24, s, shapes, pics, EditorTab::DateStamp);
         benchmark::DoNotOptimize(r.picture.data());
-        benchmark::ClobberMemory();
-        total += thread_seconds() - t0;
-    }
-    if (state.iterations() > 0)
-        state.counters["x_memcpy"] = total / double(state.iterations()) / time_memcpy(picture());
+    });
 }
 
 EditorSettings stamp_settings()
@@ -113,15 +60,10 @@ EditorSettings stamp_settings()
 void BM_memcpy(benchmark::State& state)
 {
     std::vector<std::uint8_t> dst(picture().size_bytes());
-    double total = 0;
-    for (auto _ : state) {
-        const double t0 = thread_seconds();
+    bench::run_timed(state, picture(), [&] {
         std::memcpy(dst.data(), picture().data(), picture().size_bytes());
         benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-        total += thread_seconds() - t0;
-    }
-    state.counters["x_memcpy"] = total / double(state.iterations()) / time_memcpy(picture());
+    });
 }
 
 void BM_stamp_only(benchmark::State& state) { run_render(state, stamp_settings(), ShapeList(), EditorPictures()); }

@@ -3,10 +3,9 @@
 // Every benchmark reports "x_memcpy": its time per run divided by the best time
 // of one memcpy of the same buffer (the 24-bit picture, or the 32-bit one for
 // the 32-bit blur), measured in the same run right after it. Both are taken
-// in CPU time of the running thread: on a machine shared with other work the
-// wall clock also counts the time the thread waited for a core, and that
-// varies from one moment to the next.
+// in CPU time of the running thread (see bench_support.h).
 
+#include "bench/bench_support.h"
 #include "imaging/adjust.h"
 #include "imaging/blend.h"
 #include "imaging/blur.h"
@@ -16,49 +15,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-#include <time.h>
 
 namespace {
 
 using namespace lumtrex;
 
-// CPU time of the calling thread, in seconds.
-double thread_seconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
 constexpr int kWidth = 4000;
 constexpr int kHeight = 3000;
-
-// Gradients, soft waves and mild noise: every channel value occurs, no
-// region is flat.
-Bitmap photo_like(int width, int height, std::uint32_t seed)
-{
-    Bitmap b = Bitmap::make(width, height, PixelFormat::Bit24);
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* row = b.row(y);
-        const double fy = double(y) / height;
-        for (int x = 0; x < width; ++x) {
-            const double fx = double(x) / width;
-            seed = seed * 1664525u + 1013904223u;
-            const int noise = int((seed >> 24) % 9) - 4;
-            const double wave = 40 * std::sin(fx * 9.0 + fy * 4.0) * std::cos(fy * 7.0 - fx * 2.0);
-            auto clamp = [](double v) { return std::uint8_t(std::clamp(std::nearbyint(v), 0.0, 255.0)); };
-            row[3 * x] = clamp(90 + 100 * fy + wave + noise);
-            row[3 * x + 1] = clamp(60 + 120 * fx * fy + 0.5 * wave + noise);
-            row[3 * x + 2] = clamp(50 + 170 * fx - wave + noise);
-        }
-    }
-    return b;
-}
 
 struct Inputs {
     Bitmap photo;   // the picture effects work on (a fresh copy per benchmark)
@@ -72,8 +38,8 @@ const Inputs& inputs()
 {
     static const Inputs in = [] {
         Inputs r;
-        r.photo = photo_like(kWidth, kHeight, 2024);
-        r.layer = photo_like(kWidth, kHeight, 7);
+        r.photo = bench::photo_like(kWidth, kHeight);
+        r.layer = bench::photo_like(kWidth, kHeight, 1);
         r.ramp = Bitmap::make(kWidth, kHeight, PixelFormat::Bit24);
         r.noise = Bitmap::make(kWidth, kHeight, PixelFormat::Bit24);
         for (int y = 0; y < kHeight; ++y)
@@ -99,43 +65,22 @@ const Inputs& inputs()
     return in;
 }
 
-double time_memcpy(const Bitmap& picture)
-{
-    std::vector<std::uint8_t> dst(picture.size_bytes());
-    double best = 1e9;
-    for (int i = -3; i < 12; ++i) {
-        const double t0 = thread_seconds();
-        std::memcpy(dst.data(), picture.data(), picture.size_bytes());
-        benchmark::DoNotOptimize(dst.data());
-        benchmark::ClobberMemory();
-        if (i >= 0)
-            best = std::min(best, thread_seconds() - t0);
-    }
-    return best;
-}
-
 // Runs `work` on `picture` once per iteration, timing each run itself. In-place
 // effects keep working on the same picture: none of them is faster or slower
 // for the values a previous run left.
 template <typename Work>
-void run_timed(benchmark::State& state, Bitmap picture, Work work)
+void run_on(benchmark::State& state, Bitmap picture, Work work)
 {
-    double total = 0;
-    for (auto _ : state) {
-        const double t0 = thread_seconds();
+    bench::run_timed(state, picture, [&] {
         work(picture);
         benchmark::DoNotOptimize(picture.data());
-        benchmark::ClobberMemory();
-        total += thread_seconds() - t0;
-    }
-    if (state.iterations() > 0)
-        state.counters["x_memcpy"] = total / double(state.iterations()) / time_memcpy(picture);
+    });
 }
 
 template <typename Work>
 void run24(benchmark::State& state, Work work)
 {
-    run_timed(state, inputs().photo, work);
+    run_on(state, inputs().photo, work);
 }
 
 void BM_memcpy(benchmark::State& state)
@@ -179,7 +124,7 @@ void BM_color_mask_text(benchmark::State& s)
 }
 
 // Neighbourhood filters.
-void BM_pic_blur_32(benchmark::State& s) { run_timed(s, to_32(inputs().photo), [](Bitmap& b) { pic_blur(b); }); }
+void BM_pic_blur_32(benchmark::State& s) { run_on(s, to_32(inputs().photo), [](Bitmap& b) { pic_blur(b); }); }
 void BM_pic_sharpen(benchmark::State& s) { run24(s, [](Bitmap& b) { pic_sharpen(b); }); }
 
 // Resampling to 800 x 600 (the ratio is to a memcpy of the source picture).
