@@ -339,12 +339,13 @@ void PreviewPane::compose_text(int box_w, int box_h)
     p.setFont(f);
     p.setPen(Qt::black);
     const QFontMetrics fm(f);
-    // Cells are half-width characters; a double-byte character takes two.
+    // Cells are half-width characters; a double-byte or wide character takes two.
     const int cw = fm.horizontalAdvance(QLatin1Char('0'));
     const int lh = fm.height();
-    const auto cells = layout_text_dump(text_, text_columns(box_w, cw), text_rows(box_h, lh));
+    const TextEncoding enc = detect_text_encoding(text_);
+    const auto cells = layout_text_dump(text_, text_columns(box_w, cw), text_rows(box_h, lh), enc);
     for (const TextCell& c : cells) {
-        const QString s = cell_text(text_, c);
+        const QString s = cell_text(text_, c, enc);
         const QChar ch = s.isEmpty() ? QChar() : s.at(0);
         if (s.isEmpty() || (c.length == 1 && ch.unicode() < 0x20))
             continue;  // control bytes take their cell but show nothing

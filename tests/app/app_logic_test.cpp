@@ -73,6 +73,26 @@ TEST(TextDump, LaysOutLinesAndDoubleByteCharacters)
     EXPECT_EQ(cell_text("A", {0, 0, 0, 1}), QStringLiteral("A"));
 }
 
+TEST(TextDump, Utf8TextsAreLaidOutByCharacter)
+{
+    const QByteArray text = QStringLiteral("你好, é\r\nx").toUtf8();
+    ASSERT_EQ(detect_text_encoding(text), TextEncoding::Utf8);
+    const auto cells = layout_text_dump(text, 20, 5, TextEncoding::Utf8);
+    // Wide characters take two cells, "é" one; CR LF still ends the line.
+    const std::vector<TextCell> want = {{0, 0, 0, 3, 2}, {2, 0, 3, 3, 2}, {4, 0, 6, 1, 1},
+                                        {5, 0, 7, 1, 1}, {6, 0, 8, 2, 1}, {0, 1, 12, 1, 1}};
+    EXPECT_EQ(cells, want);
+    EXPECT_EQ(cell_text(text, cells[1], TextEncoding::Utf8), QStringLiteral("好"));
+    EXPECT_EQ(cell_text(text, cells[4], TextEncoding::Utf8), QStringLiteral("é"));
+
+    // GBK bytes, plain ASCII and broken sequences stay double-byte.
+    for (const QByteArray& other : {QByteArray("\xc4\xe3\xba\xc3"), QByteArray("plain"), QByteArray("\xe4\xbd")})
+        EXPECT_EQ(detect_text_encoding(other), TextEncoding::DoubleByte) << other.toHex().toStdString();
+    // A character cut by the end of the buffer does not make a UTF-8 text double-byte.
+    QByteArray cut = QStringLiteral("中").toUtf8().repeated(kTextPreviewBytes / 3) + QStringLiteral("中").toUtf8();
+    EXPECT_EQ(detect_text_encoding(cut.left(kTextPreviewBytes)), TextEncoding::Utf8);
+}
+
 TEST(TextDump, ReadsNoMoreThanItsBuffer)
 {
     const QByteArray big(20000, 'x');
