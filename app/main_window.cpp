@@ -1,6 +1,8 @@
 // The main window: layout, start-up and shutdown.
 #include "app/main_window.h"
 
+#include <QTimer>
+
 #include "app/file_list_model.h"
 #include "app/flash_player.h"
 #include "app/preview_pane.h"
@@ -254,6 +256,9 @@ void MainWindow::showEvent(QShowEvent* e)
 void MainWindow::FormShow()
 {
     list_view_->setFocus();
+    // The tree could not scroll while the window was hidden; once it has its
+    // size, bring the current folder into view.
+    QTimer::singleShot(0, this, [this] { reveal_folder_in_tree(); });
     if (cmd_item_.isValid()) {
         const int row = cmd_item_.row();
         select_row(row, true);

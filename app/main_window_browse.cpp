@@ -42,6 +42,13 @@ void MainWindow::connect_browser()
         if (folder_ == p || p == QDir::rootPath() || folder_.startsWith(p + QLatin1Char('/')))
             reveal_folder_in_tree();
     });
+    // The model sorts the folders it has read a little later, which moves rows
+    // under the view; keep the current folder in sight unless the user is busy
+    // in the tree.
+    connect(tree_model_, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (!tree_view_->hasFocus() && tree_view_->currentIndex().isValid())
+            tree_view_->scrollTo(tree_view_->currentIndex());
+    });
     connect(list_view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::on_selection_changed);
     connect(list_view_, &QAbstractItemView::doubleClicked, this, &MainWindow::list_double_click);
