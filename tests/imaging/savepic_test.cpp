@@ -86,6 +86,26 @@ TEST(SavePic, EveryWriterRoundTrips)
     }
 }
 
+TEST(SavePic, OnePixelPicturesThroughEveryWriter)
+{
+    TempDir dir;
+    for (const char* name : {"a.tga", "a.bmp", "a.gif", "a.jpg", "a.png", "a.tif", "a.pcx", "a.ppm", "a.sgi"}) {
+        for (int bits : {1, 8, 24}) {
+            Bitmap pic = Bitmap::make(1, 1, PixelFormat::Bit24);
+            pic.fill({10, 200, 30});
+            RecordingPrompt prompt;
+            SaveOptions opt;
+            opt.pic_bits = bits;
+            const QString path = dir.file(QStringLiteral("%1_%2").arg(bits).arg(QLatin1String(name)));
+            ASSERT_TRUE(savepic(path, path, pic, opt, prompt)) << name << " at " << bits;
+            const ImageResult r = load_any(path);
+            ASSERT_TRUE(r.ok()) << name << " at " << bits << ": " << r.error.toStdString();
+            EXPECT_EQ(r.bitmap.width(), 1);
+            EXPECT_EQ(r.bitmap.height(), 1);
+        }
+    }
+}
+
 TEST(SavePic, TargaAsksBeforeRaisingOneAndFourBitPictures)
 {
     TempDir dir;
