@@ -5,7 +5,11 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 namespace lumtrex::cli {
 
@@ -107,6 +111,30 @@ bool read_gif_palette(const ParsedArgs& p, GifPalette& palette)
     }
     palette = *g;
     return true;
+}
+
+bool read_jobs(const ParsedArgs& p, int& jobs)
+{
+    return read_int(p, QStringLiteral("--jobs"), 1, 64, jobs);
+}
+
+int for_each_file(const QStringList& files, int jobs, const std::function<bool(const QString&)>& work)
+{
+    std::atomic<int> next{0};
+    std::atomic<int> failed{0};
+    auto worker = [&] {
+        for (int i = next++; i < files.size(); i = next++)
+            if (!work(files[i]))
+                ++failed;
+    };
+    const int threads = std::clamp(jobs, 1, std::max(1, int(files.size())));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(worker);
+    worker();
+    for (std::thread& t : pool)
+        t.join();
+    return failed;
 }
 
 void err_line(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }

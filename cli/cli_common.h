@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace lumtrex {
@@ -35,7 +36,15 @@ std::optional<GifPalette> parse_gif_palette(const QString& text);
 bool read_int(const ParsedArgs& p, const QString& name, int lo, int hi, int& value);
 bool read_quality(const ParsedArgs& p, int lo, int hi, int& quality);    // --quality
 bool read_gif_palette(const ParsedArgs& p, GifPalette& palette);         // --gif-palette
-// Writes a line to stderr / stdout in the terminal's encoding.
+// "--jobs N" (1..64; 1 when absent): how many files are worked on at once.
+bool read_jobs(const ParsedArgs& p, int& jobs);
+// Runs `work` on every file, on up to `jobs` threads at once (each file once,
+// taken in order); `work` returns false for a file that failed. Returns the
+// number of failures. With more than one job the progress lines of different
+// files may come in another order.
+int for_each_file(const QStringList& files, int jobs, const std::function<bool(const QString&)>& work);
+
+// Writes a line to stderr / stdout in the terminal's encoding; safe from several threads.
 void err_line(const QString& text);
 void out_line(const QString& text);
 // The digits 0-9 of the current local date and time (yyyyMMddhhmmss), as new file names use them.

@@ -28,7 +28,7 @@ std::optional<TargetFormat> parse_target(const QString& t)
 // Writes each picture again in another format, as the converter's format page does.
 int cmd_convert(const QStringList& args)
 {
-    const ParsedArgs p = parse_args(args, {QStringLiteral("--to"), QStringLiteral("--quality"),
+    const ParsedArgs p = parse_args(args, {QStringLiteral("--jobs"), QStringLiteral("--to"), QStringLiteral("--quality"),
                                            QStringLiteral("--bmp-bits"), QStringLiteral("--gif-palette")},
                                     {QStringLiteral("--overwrite")});
     const QString usage = QStringLiteral(
@@ -56,25 +56,26 @@ int cmd_convert(const QStringList& args)
         return 2;
     }
 
+    int jobs = 1;
+    if (!read_jobs(p, jobs))
+        return 2;
     StderrPrompt prompt;
     const QString stamp = time_stamp();
-    int failed = 0;
-    for (const QString& file : p.files) {
+    const int failed = for_each_file(p.files, jobs, [&](const QString& file) {
         const QFileInfo info(file);
         if (!converter_accepts(info.fileName())) {
             err_line(file + QStringLiteral(": not a picture file, skipped"));
-            ++failed;
-            continue;
+            return false;
         }
         QString written;
         const FormatResult r = convert_file(info.absolutePath(), info.fileName(), opt, stamp, prompt, &written);
-        if (r == FormatResult::Written) {
-            out_line(file + QStringLiteral(" -> ") + written);
-        } else {
+        if (r != FormatResult::Written) {
             err_line(QStringLiteral("图片文件") + info.absoluteFilePath() + QStringLiteral("出错,此图片将不被处理!"));
-            ++failed;
+            return false;
         }
-    }
+        out_line(file + QStringLiteral(" -> ") + written);
+        return true;
+    });
     return failed ? 1 : 0;
 }
 

@@ -52,7 +52,7 @@ bool parse_save(const QString& text, EditRun& run, QString& error)
 int cmd_edit(const QStringList& args)
 {
     const ParsedArgs p = parse_args(
-        args, {QStringLiteral("--settings"), QStringLiteral("--save"), QStringLiteral("--quality"),
+        args, {QStringLiteral("--jobs"), QStringLiteral("--settings"), QStringLiteral("--save"), QStringLiteral("--quality"),
                QStringLiteral("--gif-palette")},
         {QStringLiteral("--print-defaults")});
     const QString usage = QString::fromLatin1(kEditUsage);
@@ -99,17 +99,31 @@ int cmd_edit(const QStringList& args)
     }
     run.time_stamp = editor_time_stamp(QDateTime::currentDateTime(), run.settings.date.date_format);
 
+    int jobs = 1;
+    if (!read_jobs(p, jobs))
+        return 2;
     StderrPrompt prompt;
-    int failed = 0;
-    for (const QString& file : p.files) {
-        const EditOutcome r = edit_file(file, run, prompt);
-        if (r.kind == EditOutcome::Saved) {
-            out_line(file + QStringLiteral(" -> ") + r.target);
-        } else {
+    auto edit_one = [&prompt](const QString& file, EditRun& with) {
+        const EditOutcome r = edit_file(file, with, prompt);
+        if (r.kind != EditOutcome::Saved) {
             err_line(r.kind == EditOutcome::NotAccepted ? r.message : file + QStringLiteral(": ") + r.message);
-            ++failed;
+            return false;
         }
+        out_line(file + QStringLiteral(" -> ") + r.target);
+        return true;
+    };
+    // The first picture fixes what a run learns from it (the pixel crop fitted
+    // to it); with several jobs the others then each work on their own copy of
+    // the run. Qt draws text into pictures on any thread.
+    if (jobs <= 1 || p.files.size() < 2) {
+        const int failed = for_each_file(p.files, 1, [&](const QString& file) { return edit_one(file, run); });
+        return failed ? 1 : 0;
     }
+    int failed = edit_one(p.files.first(), run) ? 0 : 1;
+    failed += for_each_file(p.files.mid(1), jobs, [&](const QString& file) {
+        EditRun mine = run;
+        return edit_one(file, mine);
+    });
     return failed ? 1 : 0;
 }
 

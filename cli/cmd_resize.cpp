@@ -29,7 +29,7 @@ bool parse_size(const QString& text, int& w, int& h)
 int cmd_resize(const QStringList& args)
 {
     const ParsedArgs p = parse_args(args,
-                                    {QStringLiteral("--size"), QStringLiteral("--keep-ratio"), QStringLiteral("--filter"),
+                                    {QStringLiteral("--jobs"), QStringLiteral("--size"), QStringLiteral("--keep-ratio"), QStringLiteral("--filter"),
                                      QStringLiteral("--quality"), QStringLiteral("--gif-palette")},
                                     {QStringLiteral("--overwrite")});
     const QString usage = QStringLiteral(
@@ -79,14 +79,15 @@ int cmd_resize(const QStringList& args)
         return 2;
     opt.overwrite = p.flag(QStringLiteral("--overwrite"));
 
+    int jobs = 1;
+    if (!read_jobs(p, jobs))
+        return 2;
     StderrPrompt prompt;
     const QString stamp = time_stamp();
-    int failed = 0;
-    for (const QString& file : p.files) {
+    const int failed = for_each_file(p.files, jobs, [&](const QString& file) {
         if (!size_run_accepts(file)) {
             err_line(file + QStringLiteral(": not a BMP, JPEG, Targa or GIF file, skipped"));
-            ++failed;
-            continue;
+            return false;
         }
         const QString path = QFileInfo(file).absoluteFilePath();
         QString written;
@@ -94,16 +95,15 @@ int cmd_resize(const QStringList& args)
         case SizeResult::Written: out_line(file + QStringLiteral(" -> ") + written); break;
         case SizeResult::AnimatedGif:
             err_line(path + QStringLiteral(": an animated GIF cannot be resized here yet; use the converter window"));
-            ++failed;
-            break;
+            return false;
         case SizeResult::LoadFailed:
-        case SizeResult::SaveFailed: ++failed; break;
+        case SizeResult::SaveFailed: return false;
         case SizeResult::ResampleFailed:
             err_line(QStringLiteral("图片文件") + path + QStringLiteral("出错,此图片将不被处理!"));
-            ++failed;
-            break;
+            return false;
         }
-    }
+        return true;
+    });
     return failed ? 1 : 0;
 }
 

@@ -34,7 +34,7 @@ std::optional<Transform> parse_transform(const QString& t)
 // rewritten frame by frame.
 int cmd_rotate(const QStringList& args)
 {
-    ParsedArgs p = parse_args(args, {}, {});
+    ParsedArgs p = parse_args(args, {QStringLiteral("--jobs")}, {});
     const QString usage = QStringLiteral("usage: lumtrex-cli rotate cw|ccw|flip-h|flip-v FILE...");
     if (!p.error.isEmpty() || p.files.size() < 2) {
         err_line(p.error.isEmpty() ? usage : p.error + QLatin1Char('\n') + usage);
@@ -48,12 +48,14 @@ int cmd_rotate(const QStringList& args)
 
     SaveOptions opt;
     opt.jpeg_quality = SettingsStore().read_main().jpeg_quality;
+    int jobs = 1;
+    if (!read_jobs(p, jobs))
+        return 2;
     StderrPrompt prompt;
-    int failed = 0;
-    for (const QString& file : p.files) {
+    const int failed = for_each_file(p.files, jobs, [&](const QString& file) {
         if (!has_kind(file, QString::fromLatin1(kConvExts))) {
             err_line(file + QStringLiteral(": not a picture the transforms take, skipped"));
-            continue;
+            return true;
         }
         if (file_ext(file) == QLatin1String(".gif")) {
             QByteArray bytes;
@@ -61,8 +63,7 @@ int cmd_rotate(const QStringList& args)
             if (!read_file_bytes(file, bytes, &why)) {
                 err_line(file + QStringLiteral(": ") + QString::fromUtf8(kLoadFailedText) + QStringLiteral(" (") +
                          why + QLatin1Char(')'));
-                ++failed;
-                continue;
+                return false;
             }
             // A damaged GIF is left alone rather than rewritten from the part
             // that could still be read.
@@ -70,8 +71,7 @@ int cmd_rotate(const QStringList& args)
             if (!s.ok()) {
                 err_line(file + QStringLiteral(": ") + QString::fromUtf8(kLoadFailedText) + QStringLiteral(" (") +
                          s.error + QLatin1Char(')'));
-                ++failed;
-                continue;
+                return false;
             }
             if (s.frame_count >= 2) {
                 QByteArray out;
@@ -79,26 +79,24 @@ int cmd_rotate(const QStringList& args)
                     !write_file_atomically(file, out, &why)) {
                     prompt.tell(QString::fromUtf8(kSaveFailedText));
                     err_line(file + QStringLiteral(": ") + why);
-                    ++failed;
-                    continue;
+                    return false;
                 }
                 out_line(file);
-                continue;
+                return true;
             }
         }
         ImageResult r = load_preview(file);
         if (!r.ok()) {
             err_line(file + QStringLiteral(": ") + describe_load_error(r));
-            ++failed;
-            continue;
+            return false;
         }
         opt.pic_bits = pic_bits_for(r.depth);
         if (!apply_transform(r.bitmap, *t) || !savepic(file, file, r.bitmap, opt, prompt)) {
-            ++failed;
-            continue;
+            return false;
         }
         out_line(file);
-    }
+        return true;
+    });
     return failed ? 1 : 0;
 }
 

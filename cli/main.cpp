@@ -28,6 +28,7 @@ const char* const kUsage =
     "  edit --settings FILE.json [--save new|overwrite|dir:PATH] FILE...  (or edit --print-defaults)\n"
     "                                    the editor's batch run: stamps, watermarks, effects, crop, borders\n"
     "\n"
+    "convert, resize, rotate and edit take --jobs N to work on N files at once.\n"
     "A file name that begins with a dash can be given after \"--\".\n";
 
 struct Command {

@@ -67,5 +67,36 @@ TEST(Cli, ConvertNamesNewFilesAndOverwritesOnRequest)
     EXPECT_EQ(test::run(kCli, {QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("webp"), src}), 2);
 }
 
+TEST(Cli, SeveralJobsWriteTheSameFiles)
+{
+    test::TempDir dir;
+    QStringList files;
+    for (int i = 0; i < 5; ++i)
+        files << write_bmp(dir, QStringLiteral("p%1.bmp").arg(i).toUtf8().constData(), PixelFormat::Bit24);
+    QDir(dir.path()).mkdir(QStringLiteral("one"));
+    QDir(dir.path()).mkdir(QStringLiteral("two"));
+    QStringList outputs[2];
+    for (int jobs : {1, 2}) {
+        const QString sub = dir.file(jobs == 1 ? QStringLiteral("one") : QStringLiteral("two"));
+        QStringList copies;
+        for (const QString& f : files) {
+            const QString c = sub + QLatin1Char('/') + QFileInfo(f).fileName();
+            QFile::copy(f, c);
+            copies << c;
+        }
+        ASSERT_EQ(test::run(kCli, QStringList{QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("gif"),
+                                              QStringLiteral("--overwrite"), QStringLiteral("--jobs"),
+                                              QString::number(jobs)} + copies),
+                  0);
+        for (const QString& c : copies)
+            outputs[jobs - 1] << QString::fromLatin1(test::read_all(QString(c).replace(QStringLiteral(".bmp"), QStringLiteral(".GIF"))).toHex());
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_FALSE(outputs[0].contains(QString()));
+    EXPECT_EQ(test::run(kCli, {QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("gif"),
+                               QStringLiteral("--jobs"), QStringLiteral("0"), files[0]}),
+              2);
+}
+
 }  // namespace
 }  // namespace lumtrex
