@@ -82,9 +82,14 @@ private:
         shown << q;
         if (texts.empty())
             return std::nullopt;
-        auto t = texts.front();
+        // Taken apart rather than copied whole: GCC 12 mistakes a copied
+        // optional<QString> for an uninitialised one.
+        const bool has = texts.front().has_value();
+        const QString value = has ? *texts.front() : QString();
         texts.pop_front();
-        return t;
+        if (!has)
+            return std::nullopt;
+        return value;
     }
 };
 
