@@ -79,6 +79,12 @@ std::optional<GifPalette> parse_gif_palette(const QString& text)
     return std::nullopt;
 }
 
+int refuse(const ParsedArgs& p, const QString& usage)
+{
+    err_line(p.error.isEmpty() ? usage : p.error + QLatin1Char('\n') + usage);
+    return 2;
+}
+
 bool read_int(const ParsedArgs& p, const QString& name, int lo, int hi, int& value)
 {
     const auto text = p.value(name);

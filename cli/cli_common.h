@@ -33,6 +33,9 @@ std::optional<GifPalette> parse_gif_palette(const QString& text);
 // Options several commands share. Each leaves its value alone when the option is
 // absent, and returns false after printing what the option takes when its value
 // is bad.
+// Prints the parse error (if any) and the command's usage; returns the exit
+// status 2 for a command line that cannot be run.
+int refuse(const ParsedArgs& p, const QString& usage);
 bool read_int(const ParsedArgs& p, const QString& name, int lo, int hi, int& value);
 bool read_quality(const ParsedArgs& p, int lo, int hi, int& quality);    // --quality
 bool read_gif_palette(const ParsedArgs& p, GifPalette& palette);         // --gif-palette

@@ -34,17 +34,13 @@ int cmd_convert(const QStringList& args)
     const QString usage = QStringLiteral(
         "usage: lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] "
         "[--gif-palette adaptive|system|web] [--overwrite] FILE...");
-    if (!p.error.isEmpty()) {
-        err_line(p.error + QLatin1Char('\n') + usage);
-        return 2;
-    }
+    if (!p.error.isEmpty())
+        return refuse(p, usage);
     FormatOptions opt;
     const auto to = p.value(QStringLiteral("--to"));
     const auto target = to ? parse_target(*to) : std::nullopt;
-    if (!target || p.files.isEmpty()) {
-        err_line(usage);
-        return 2;
-    }
+    if (!target || p.files.isEmpty())
+        return refuse(p, usage);
     opt.target = *target;
     opt.overwrite = p.flag(QStringLiteral("--overwrite"));
     if (!read_quality(p, 1, 100, opt.jpeg_quality) || !read_gif_palette(p, opt.gif_palette))

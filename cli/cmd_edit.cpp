@@ -56,20 +56,16 @@ int cmd_edit(const QStringList& args)
                QStringLiteral("--gif-palette")},
         {QStringLiteral("--print-defaults")});
     const QString usage = QString::fromLatin1(kEditUsage);
-    if (!p.error.isEmpty()) {
-        err_line(p.error + QLatin1Char('\n') + usage);
-        return 2;
-    }
+    if (!p.error.isEmpty())
+        return refuse(p, usage);
     if (p.flag(QStringLiteral("--print-defaults"))) {
         const QByteArray json = settings_to_json(EditorSettings(), ShapeList());
         std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout);
         return 0;
     }
     const auto settings_file = p.value(QStringLiteral("--settings"));
-    if (!settings_file || p.files.isEmpty()) {
-        err_line(usage);
-        return 2;
-    }
+    if (!settings_file || p.files.isEmpty())
+        return refuse(p, usage);
 
     // Everything is checked before the first file is touched.
     EditRun run;

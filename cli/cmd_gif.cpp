@@ -41,10 +41,8 @@ int cmd_gif(const QStringList& args)
     const QString usage =
         QStringLiteral("usage: lumtrex-cli gif [--delay N] [--gif-palette adaptive|system|web] -o OUT FILE...");
     const auto target = p.value(QStringLiteral("-o"));
-    if (!p.error.isEmpty() || !target || target->isEmpty() || p.files.isEmpty()) {
-        err_line(p.error.isEmpty() ? usage : p.error + QLatin1Char('\n') + usage);
-        return 2;
-    }
+    if (!p.error.isEmpty() || !target || target->isEmpty() || p.files.isEmpty())
+        return refuse(p, usage);
     GifPalette option = GifPalette::Adaptive;
     if (!read_gif_palette(p, option))
         return 2;

@@ -11,10 +11,8 @@ namespace lumtrex::cli {
 int cmd_info(const QStringList& args)
 {
     const ParsedArgs p = parse_args(args, {}, {});
-    if (!p.error.isEmpty() || p.files.isEmpty()) {
-        err_line(p.error.isEmpty() ? QStringLiteral("usage: lumtrex-cli info FILE...") : p.error);
-        return 2;
-    }
+    if (!p.error.isEmpty() || p.files.isEmpty())
+        return refuse(p, QStringLiteral("usage: lumtrex-cli info FILE..."));
     int failed = 0;
     for (const QString& file : p.files) {
         const ImageResult r = load_any(file);

@@ -35,16 +35,12 @@ int cmd_resize(const QStringList& args)
     const QString usage = QStringLiteral(
         "usage: lumtrex-cli resize --size WxH [--keep-ratio area|resolution] [--filter smooth|sharp|jagged] "
         "[--quality 1..100] [--gif-palette adaptive|system|web] [--overwrite] FILE...");
-    if (!p.error.isEmpty()) {
-        err_line(p.error + QLatin1Char('\n') + usage);
-        return 2;
-    }
+    if (!p.error.isEmpty())
+        return refuse(p, usage);
     SizeOptions opt;
     const auto size = p.value(QStringLiteral("--size"));
-    if (!size || p.files.isEmpty()) {
-        err_line(usage);
-        return 2;
-    }
+    if (!size || p.files.isEmpty())
+        return refuse(p, usage);
     if (!parse_size(*size, opt.width, opt.height)) {
         err_line(QStringLiteral("--size takes WIDTHxHEIGHT in pixels, for example 800x600"));
         return 2;

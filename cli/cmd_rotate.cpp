@@ -36,15 +36,11 @@ int cmd_rotate(const QStringList& args)
 {
     ParsedArgs p = parse_args(args, {QStringLiteral("--jobs")}, {});
     const QString usage = QStringLiteral("usage: lumtrex-cli rotate cw|ccw|flip-h|flip-v FILE...");
-    if (!p.error.isEmpty() || p.files.size() < 2) {
-        err_line(p.error.isEmpty() ? usage : p.error + QLatin1Char('\n') + usage);
-        return 2;
-    }
+    if (!p.error.isEmpty() || p.files.size() < 2)
+        return refuse(p, usage);
     const auto t = parse_transform(p.files.takeFirst());
-    if (!t) {
-        err_line(usage);
-        return 2;
-    }
+    if (!t)
+        return refuse(p, usage);
 
     SaveOptions opt;
     opt.jpeg_quality = SettingsStore().read_main().jpeg_quality;

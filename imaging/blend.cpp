@@ -128,6 +128,15 @@ void mask_rows(const Bitmap& src, const Bitmap& mask, Bitmap& dst, int x, int y,
     }
 }
 
+// round(k s / 100) + round((100 - k) d / 100), clamped: the weighted mix of
+// text_mix and color_mix.
+PairTable mix_table(int k)
+{
+    return pair_table([k](int s, int d) {
+        return std::min(255, div_round_even(k * s, 100) + div_round_even((100 - k) * d, 100));
+    });
+}
+
 }  // namespace
 
 void text_mix(const Bitmap& src_in, Bitmap& dst, int weight)
@@ -140,11 +149,7 @@ void text_mix(const Bitmap& src_in, Bitmap& dst, int weight)
     if (src.empty())
         return;
     const int a = std::clamp(weight, 0, 100);
-    const PairTable t = a == 50 ? pair_table([](int s, int d) { return (s + d) / 2; })
-                                : pair_table([a](int s, int d) {
-                                      return std::min(255, div_round_even(a * s, 100) +
-                                                               div_round_even((100 - a) * d, 100));
-                                  });
+    const PairTable t = a == 50 ? pair_table([](int s, int d) { return (s + d) / 2; }) : mix_table(a);
     apply_pairs(src, dst, 0, 0, clip(src, dst, 0, 0), t, true);
 }
 
@@ -177,11 +182,7 @@ void color_mix(const Bitmap& src_in, Bitmap& dst, int x, int y, int opacity)
     const Clip c = clip(src, dst, x, y);
     if (src.empty() || c.empty())
         return;
-    const int k = std::clamp(opacity, 0, 100);
-    const PairTable t = pair_table([k](int s, int d) {
-        return std::min(255, div_round_even(k * s, 100) + div_round_even((100 - k) * d, 100));
-    });
-    apply_pairs(src, dst, x, y, c, t, false);
+    apply_pairs(src, dst, x, y, c, mix_table(std::clamp(opacity, 0, 100)), false);
 }
 
 void color_mask(const Bitmap& src_in, const Bitmap& mask_in, Bitmap& dst, int x, int y, int opacity)

@@ -63,18 +63,24 @@ void pic_blur(Bitmap& pic)
         blur_pass<3>(pic);
 }
 
+// A 32-bit copy of `pic` blurred by n + 1 passes (empty when memory fails).
+static Bitmap blurred_copy(const Bitmap& pic, int n)
+{
+    Bitmap temp = to_32(pic);
+    if (temp.empty())
+        return temp;
+    for (long long i = 0; i <= std::max(n, 0); ++i)
+        pic_blur(temp);
+    return temp;
+}
+
 void soft_focus(Bitmap& pic, int n)
 {
     ensure_true_colour(pic);
     if (pic.empty())
         return;
     n = std::max(n, 0);
-    Bitmap temp = to_32(pic);
-    if (temp.empty())
-        return;
-    for (long long i = 0; i <= n; ++i)
-        pic_blur(temp);
-    temp = to_24(temp);
+    Bitmap temp = to_24(blurred_copy(pic, n));
     if (temp.empty())
         return;
     color_add(temp, pic, 0, 0, int(std::min(4LL * n, 30LL)), AddMode::Add);
@@ -85,12 +91,9 @@ void blur_passes(Bitmap& pic, int n)
 {
     if (pic.empty())
         return;
-    n = std::max(n, 0);
-    Bitmap temp = to_32(pic);
+    const Bitmap temp = blurred_copy(pic, n);
     if (temp.empty())
         return;
-    for (long long i = 0; i <= n; ++i)
-        pic_blur(temp);
     pic = to_24(temp);
 }
 
