@@ -3,7 +3,7 @@
 // dragged with the mouse. Enter, Escape or a double-click closes it.
 #pragma once
 
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 #include <QDialog>
 #include <QImage>

@@ -2,10 +2,10 @@
 // tool windows by reference.
 #pragma once
 
-#include "imaging/bitmap.h"
-#include "imaging/gif_anim.h"
-#include "imaging/quantize.h"
-#include "imaging/savepic.h"
+#include "imaging/animation/gif_anim.h"
+#include "imaging/codecs/savepic.h"
+#include "imaging/pixels/bitmap.h"
+#include "imaging/pixels/quantize.h"
 #include "platform/settings_store.h"
 
 #include <QString>

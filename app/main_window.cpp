@@ -6,7 +6,7 @@
 #include "app/file_list_model.h"
 #include "app/flash_player.h"
 #include "app/preview_pane.h"
-#include "imaging/exts.h"
+#include "imaging/pixels/exts.h"
 #include "platform/desktop_entry.h"
 #include "platform/hot_key.h"
 #include "platform/media_types.h"

@@ -5,11 +5,11 @@
 
 #include "app/file_list_model.h"
 #include "app/preview_pane.h"
-#include "imaging/depth.h"
-#include "imaging/exts.h"
-#include "imaging/gif_anim.h"
-#include "imaging/loader.h"
-#include "ui/prompt.h"
+#include "imaging/animation/gif_anim.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/pixels/depth.h"
+#include "imaging/pixels/exts.h"
+#include "imaging/prompt.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -4,7 +4,7 @@
 // files (32-bit Targa) beside the program.
 #pragma once
 
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 #include <vector>
 

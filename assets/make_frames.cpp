@@ -1,7 +1,7 @@
 // Writes the bundled pattern frames as ".zeb" files (32-bit Targa with alpha)
 // into the folder given on the command line.
 #include "assets/frame_art.h"
-#include "imaging/tga_codec.h"
+#include "imaging/codecs/tga_codec.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,7 +2,7 @@
 // by our own code with no font, so that they come out the same everywhere.
 #pragma once
 
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 namespace lumtrex {
 

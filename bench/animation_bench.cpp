@@ -7,8 +7,8 @@
 // thread (see bench_support.h).
 
 #include "bench/bench_support.h"
-#include "imaging/gif_writer.h"
-#include "imaging/transform.h"
+#include "imaging/animation/gif_writer.h"
+#include "imaging/effects/transform.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 
 #pragma once
 
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 // Both are taken in CPU time of the running thread (see bench_support.h).
 
 #include "bench/bench_support.h"
-#include "imaging/jpeg_codec.h"
-#include "imaging/png_codec.h"
+#include "imaging/codecs/jpeg_codec.h"
+#include "imaging/codecs/png_codec.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,11 +6,11 @@
 // in CPU time of the running thread (see bench_support.h).
 
 #include "bench/bench_support.h"
-#include "imaging/adjust.h"
-#include "imaging/blend.h"
-#include "imaging/blur.h"
-#include "imaging/resample.h"
-#include "imaging/sharpen.h"
+#include "imaging/effects/adjust.h"
+#include "imaging/effects/blend.h"
+#include "imaging/effects/blur.h"
+#include "imaging/effects/resample.h"
+#include "imaging/effects/sharpen.h"
 
 #include <benchmark/benchmark.h>
 

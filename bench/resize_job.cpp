@@ -8,8 +8,8 @@
 // One thread, no Qt application object: only what the job itself needs.
 
 #include "bench/bench_support.h"
-#include "imaging/jpeg_codec.h"
-#include "imaging/resample.h"
+#include "imaging/codecs/jpeg_codec.h"
+#include "imaging/effects/resample.h"
 
 #include <QByteArray>
 #include <QFile>

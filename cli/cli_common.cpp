@@ -1,6 +1,6 @@
 #include "cli/cli_common.h"
 
-#include "imaging/loader.h"
+#include "imaging/codecs/loader.h"
 #include "tools/convert/naming.h"
 
 #include <QDateTime>

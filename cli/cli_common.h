@@ -1,7 +1,7 @@
 // Small helpers shared by the command-line commands.
 #pragma once
 
-#include "imaging/quantize.h"
+#include "imaging/pixels/quantize.h"
 
 #include <QString>
 #include <QStringList>

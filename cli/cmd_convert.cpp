@@ -1,8 +1,8 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "imaging/loader.h"
+#include "cli/stderr_prompt.h"
+#include "imaging/codecs/loader.h"
 #include "tools/convert/format_run.h"
-#include "ui/prompt.h"
 
 #include <QFileInfo>
 

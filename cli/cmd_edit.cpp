@@ -1,10 +1,10 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/stderr_prompt.h"
 #include "editor/batch_output.h"
 #include "editor/editor_pictures.h"
 #include "editor/settings_file.h"
 #include "platform/app_paths.h"
-#include "ui/prompt.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "imaging/gif_frames.h"
-#include "imaging/gif_writer.h"
-#include "imaging/loader.h"
-#include "imaging/savepic.h"
-#include "ui/prompt.h"
+#include "cli/stderr_prompt.h"
+#include "imaging/animation/gif_frames.h"
+#include "imaging/animation/gif_writer.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/codecs/savepic.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "imaging/depth.h"
-#include "imaging/loader.h"
-#include "imaging/photo_time.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/codecs/photo_time.h"
+#include "imaging/pixels/depth.h"
 
 namespace lumtrex::cli {
 

@@ -1,8 +1,8 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/stderr_prompt.h"
 #include "tools/convert/naming.h"
 #include "tools/convert/size_run.h"
-#include "ui/prompt.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,13 +1,13 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
-#include "imaging/depth.h"
-#include "imaging/exts.h"
-#include "imaging/gif_anim.h"
-#include "imaging/loader.h"
-#include "imaging/savepic.h"
-#include "imaging/transform.h"
+#include "cli/stderr_prompt.h"
+#include "imaging/animation/gif_anim.h"
+#include "imaging/animation/gif_transform.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/codecs/savepic.h"
+#include "imaging/pixels/depth.h"
+#include "imaging/pixels/exts.h"
 #include "platform/settings_store.h"
-#include "ui/prompt.h"
 
 namespace lumtrex::cli {
 

@@ -1,13 +1,13 @@
 #include "editor/batch_output.h"
 
 #include "editor/crop.h"
-#include "imaging/depth.h"
-#include "imaging/exts.h"
-#include "imaging/gif_anim.h"
-#include "imaging/gif_writer.h"
-#include "imaging/loader.h"
-#include "imaging/photo_time.h"
-#include "ui/prompt.h"
+#include "imaging/animation/gif_anim.h"
+#include "imaging/animation/gif_writer.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/codecs/photo_time.h"
+#include "imaging/pixels/depth.h"
+#include "imaging/pixels/exts.h"
+#include "imaging/prompt.h"
 
 namespace lumtrex {
 

@@ -9,7 +9,7 @@
 
 #include "editor/date_text.h"
 #include "editor/render.h"
-#include "imaging/savepic.h"
+#include "imaging/codecs/savepic.h"
 
 #include <QByteArray>
 #include <QString>

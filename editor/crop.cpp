@@ -1,7 +1,7 @@
 #include "editor/crop.h"
 
-#include "imaging/blend.h"
-#include "imaging/depth_rule.h"
+#include "imaging/effects/blend.h"
+#include "imaging/effects/depth_rule.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "editor/date_stamp.h"
 
-#include "imaging/blend.h"
+#include "imaging/effects/blend.h"
 
 #include <QPainter>
 

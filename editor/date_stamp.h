@@ -5,7 +5,7 @@
 
 #include "editor/editor_settings.h"
 #include "editor/text_font.h"
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 namespace lumtrex {
 

@@ -1,6 +1,6 @@
 #include "editor/date_text.h"
 
-#include "imaging/photo_time.h"
+#include "imaging/codecs/photo_time.h"
 #include "tools/convert/naming.h"
 
 #include <QDir>

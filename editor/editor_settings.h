@@ -9,7 +9,7 @@
 // that one rule.
 #pragma once
 
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "editor/line_border.h"
 
-#include "imaging/depth_rule.h"
+#include "imaging/effects/depth_rule.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "editor/editor_settings.h"
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 #include <vector>
 

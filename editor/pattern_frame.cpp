@@ -1,10 +1,10 @@
 #include "editor/pattern_frame.h"
 
 #include "editor/picture_watermark.h"
-#include "imaging/blend.h"
-#include "imaging/depth_rule.h"
-#include "imaging/loader.h"
-#include "imaging/resample.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/effects/blend.h"
+#include "imaging/effects/depth_rule.h"
+#include "imaging/effects/resample.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #include "editor/picture_watermark.h"
 
 #include "editor/date_stamp.h"
-#include "imaging/blend.h"
-#include "imaging/depth_rule.h"
-#include "imaging/exts.h"
-#include "imaging/loader.h"
-#include "imaging/resample.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/effects/blend.h"
+#include "imaging/effects/depth_rule.h"
+#include "imaging/effects/resample.h"
+#include "imaging/pixels/exts.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "editor/editor_settings.h"
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 #include <QString>
 

@@ -5,10 +5,10 @@
 #include "editor/picture_watermark.h"
 #include "editor/shape_replay.h"
 #include "editor/text_watermark.h"
-#include "imaging/adjust.h"
-#include "imaging/blur.h"
-#include "imaging/depth_rule.h"
-#include "imaging/sharpen.h"
+#include "imaging/effects/adjust.h"
+#include "imaging/effects/blur.h"
+#include "imaging/effects/depth_rule.h"
+#include "imaging/effects/sharpen.h"
 
 namespace lumtrex {
 

@@ -7,7 +7,7 @@
 #include "editor/editor_settings.h"
 #include "editor/pattern_frame.h"
 #include "editor/shape_list.h"
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 #include <optional>
 

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "editor/shape_geometry.h"
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "editor/shape_list.h"
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 namespace lumtrex {
 

@@ -1,7 +1,7 @@
 #include "editor/text_watermark.h"
 
-#include "imaging/blend.h"
-#include "imaging/blur.h"
+#include "imaging/effects/blend.h"
+#include "imaging/effects/blur.h"
 
 #include <QPainter>
 

@@ -12,7 +12,7 @@
 #include "editor/editor_settings.h"
 #include "editor/shape_geometry.h"
 #include "editor/text_font.h"
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "editor/view_mapping.h"
 
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The window program's prompt: every message box and standard dialog as a Qt dialog.
 #pragma once
 
-#include "ui/prompt.h"
+#include "imaging/prompt.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -5,13 +5,13 @@
 #include "app/main_window.h"
 #include "app/paint_box.h"
 #include "app/preview_pane.h"
-#include "imaging/gif_writer.h"
-#include "imaging/jpeg_codec.h"
-#include "imaging/loader.h"
-#include "imaging/png_codec.h"
-#include "imaging/tiff_codec.h"
+#include "imaging/animation/gif_writer.h"
+#include "imaging/codecs/jpeg_codec.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/codecs/png_codec.h"
+#include "imaging/codecs/tiff_codec.h"
+#include "imaging/prompt.h"
 #include "tests/support/test_support.h"
-#include "ui/prompt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "imaging/bmp_codec.h"
-#include "imaging/loader.h"
+#include "imaging/codecs/bmp_codec.h"
+#include "imaging/codecs/loader.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "imaging/bmp_codec.h"
-#include "imaging/gif_writer.h"
-#include "imaging/jpeg_codec.h"
-#include "imaging/loader.h"
-#include "tests/imaging/effects_test_util.h"
+#include "imaging/animation/gif_writer.h"
+#include "imaging/codecs/bmp_codec.h"
+#include "imaging/codecs/jpeg_codec.h"
+#include "imaging/codecs/loader.h"
+#include "tests/imaging/effects/effects_test_util.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 // The command line's `edit`: the editor's batch run from a settings file.
 #include "editor/settings_file.h"
-#include "imaging/bmp_codec.h"
-#include "imaging/gif_anim.h"
-#include "imaging/gif_writer.h"
-#include "imaging/jpeg_codec.h"
-#include "imaging/loader.h"
+#include "imaging/animation/gif_anim.h"
+#include "imaging/animation/gif_writer.h"
+#include "imaging/codecs/bmp_codec.h"
+#include "imaging/codecs/jpeg_codec.h"
+#include "imaging/codecs/loader.h"
 
 #include "tests/editor/editor_test_util.h"
 #include "tests/support/test_support.h"

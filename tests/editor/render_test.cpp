@@ -6,8 +6,8 @@
 #include "editor/pattern_frame.h"
 #include "editor/picture_watermark.h"
 #include "editor/render.h"
-#include "imaging/png_codec.h"
-#include "imaging/tga_codec.h"
+#include "imaging/codecs/png_codec.h"
+#include "imaging/codecs/tga_codec.h"
 
 #include "tests/editor/editor_test_util.h"
 #include "tests/support/test_support.h"

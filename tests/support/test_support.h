@@ -2,7 +2,7 @@
 // synthetic pictures, and file helpers.
 #pragma once
 
-#include "imaging/bitmap.h"
+#include "imaging/pixels/bitmap.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "tools/convert/format_run.h"
 
-#include "imaging/depth.h"
-#include "imaging/loader.h"
-#include "imaging/savepic.h"
-#include "ui/prompt.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/codecs/savepic.h"
+#include "imaging/pixels/depth.h"
+#include "imaging/prompt.h"
 
 #include <QDir>
 

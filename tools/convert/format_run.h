@@ -2,7 +2,7 @@
 // command line.
 #pragma once
 
-#include "imaging/quantize.h"
+#include "imaging/pixels/quantize.h"
 #include "tools/convert/naming.h"
 
 #include <QString>

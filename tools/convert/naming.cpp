@@ -1,6 +1,6 @@
 #include "tools/convert/naming.h"
 
-#include "imaging/exts.h"
+#include "imaging/pixels/exts.h"
 
 #include <QDateTime>
 

@@ -1,13 +1,13 @@
 #include "tools/convert/size_run.h"
 
-#include "imaging/depth.h"
-#include "imaging/exts.h"
-#include "imaging/gif_codec.h"
-#include "imaging/loader.h"
-#include "imaging/savepic.h"
+#include "imaging/codecs/gif_codec.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/codecs/savepic.h"
+#include "imaging/pixels/depth.h"
+#include "imaging/pixels/exts.h"
+#include "imaging/prompt.h"
 #include "tools/convert/format_run.h"
 #include "tools/convert/naming.h"
-#include "ui/prompt.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 // command line.
 #pragma once
 
-#include "imaging/fit_size.h"
-#include "imaging/quantize.h"
-#include "imaging/resample.h"
+#include "imaging/effects/fit_size.h"
+#include "imaging/effects/resample.h"
+#include "imaging/pixels/quantize.h"
 
 #include <QString>
 

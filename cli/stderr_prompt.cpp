@@ -1,0 +1,33 @@
+#include "cli/stderr_prompt.h"
+
+#include <cstdio>
+
+namespace lumtrex {
+
+static void print(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+void StderrPrompt::tell(const QString& text, const QString&) { print(text); }
+void StderrPrompt::warn(const QString& text, const QString&) { print(text); }
+bool StderrPrompt::ask_yes_no(const QString& text, const QString&)
+{
+    print(text);
+    return true;
+}
+bool StderrPrompt::ask_ok_cancel(const QString& text, const QString&)
+{
+    print(text);
+    return true;
+}
+std::optional<QString> StderrPrompt::input_text(const QString&, const QString&, const QString& preset)
+{
+    return preset;
+}
+std::optional<QColor> StderrPrompt::choose_colour(const QColor& initial) { return initial; }
+std::optional<QString> StderrPrompt::open_file(const QString&, const QString&) { return std::nullopt; }
+std::optional<QString> StderrPrompt::save_file(const QString&, const QString&) { return std::nullopt; }
+std::optional<QString> StderrPrompt::choose_folder(const QString&) { return std::nullopt; }
+
+}  // namespace lumtrex

@@ -1,0 +1,24 @@
+// The command line's prompt.
+#pragma once
+
+#include "imaging/prompt.h"
+
+namespace lumtrex {
+
+// Writes every text to standard error and answers every question with its default
+// (OK / yes): the command line's prompt.
+class StderrPrompt : public Prompt {
+public:
+    void tell(const QString& text, const QString& caption = {}) override;
+    void warn(const QString& text, const QString& caption = QStringLiteral("警告")) override;
+    bool ask_yes_no(const QString& text, const QString& caption = {}) override;
+    bool ask_ok_cancel(const QString& text, const QString& caption = {}) override;
+    std::optional<QString> input_text(const QString& caption, const QString& label,
+                                      const QString& preset) override;
+    std::optional<QColor> choose_colour(const QColor& initial) override;
+    std::optional<QString> open_file(const QString& caption, const QString& filter) override;
+    std::optional<QString> save_file(const QString& caption, const QString& filter) override;
+    std::optional<QString> choose_folder(const QString& caption) override;
+};
+
+}  // namespace lumtrex

@@ -1,0 +1,318 @@
+#include "imaging/codecs/jpeg_codec.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+// libjpeg reports fatal errors through error_exit, which must not return. We
+// longjmp back to the function that called setjmp. That function keeps no C++
+// object of its own, only plain values: everything else lives in a context
+// struct owned by the caller and reached through a pointer, so nothing is left
+// in an indeterminate state and no destructor is skipped (the frames jumped
+// over are libjpeg's C frames).
+
+namespace lumtrex {
+namespace {
+
+// A progressive file may declare any number of scans; each one makes the
+// decoder walk the whole coefficient buffer again. Real files have about ten.
+constexpr int kMaxScans = 500;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void on_error_exit(j_common_ptr cinfo)
+{
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// The whole file is in memory. When the decoder asks for more than there is,
+// it gets an end marker (as libjpeg's own memory source does) and we remember
+// that the file ran out. Ending that way is harmless when only the end marker
+// was missing; whether pixels were lost shows later (see on_emit_message).
+struct MemorySource {
+    jpeg_source_mgr pub;
+    bool ran_out = false;
+};
+
+const JOCTET kEndMarker[2] = {0xff, JPEG_EOI};
+
+void source_init(j_decompress_ptr) {}
+void source_term(j_decompress_ptr) {}
+
+boolean source_fill(j_decompress_ptr cinfo)
+{
+    auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
+    src->ran_out = true;
+    src->pub.next_input_byte = kEndMarker;
+    src->pub.bytes_in_buffer = 2;
+    return TRUE;
+}
+
+void source_skip(j_decompress_ptr cinfo, long count)
+{
+    auto* src = reinterpret_cast<MemorySource*>(cinfo->src);
+    if (count <= 0)
+        return;
+    while (std::size_t(count) > src->pub.bytes_in_buffer) {
+        count -= long(src->pub.bytes_in_buffer);
+        source_fill(cinfo);
+    }
+    src->pub.next_input_byte += count;
+    src->pub.bytes_in_buffer -= std::size_t(count);
+}
+
+void init_source(MemorySource& src, const unsigned char* data, std::size_t size)
+{
+    src.pub.init_source = source_init;
+    src.pub.fill_input_buffer = source_fill;
+    src.pub.skip_input_data = source_skip;
+    src.pub.resync_to_restart = jpeg_resync_to_restart;
+    src.pub.term_source = source_term;
+    src.pub.next_input_byte = data;
+    src.pub.bytes_in_buffer = size;
+}
+
+bool ran_out(j_common_ptr cinfo)
+{
+    return cinfo->is_decompressor &&
+           reinterpret_cast<MemorySource*>(reinterpret_cast<j_decompress_ptr>(cinfo)->src)->ran_out;
+}
+
+// Warnings about corrupt data are passed over (libjpeg repairs what it can).
+// But when the decoder needed entropy data past the end of the file, the rest
+// of the picture would be invented grey: a truncated file is a failed decode.
+void on_emit_message(j_common_ptr cinfo, int level)
+{
+    if (level < 0 && cinfo->err->msg_code == JWRN_HIT_MARKER && ran_out(cinfo))
+        on_error_exit(cinfo);
+}
+
+// A file of several scans that ran out has the missing scans' coefficients at
+// zero without any warning (whole colour planes or all detail lost); it counts
+// as complete only when every coefficient got its last refinement.
+bool scans_complete(j_decompress_ptr cinfo)
+{
+    if (!jpeg_has_multiple_scans(cinfo) || !reinterpret_cast<MemorySource*>(cinfo->src)->ran_out)
+        return true;
+    if (!cinfo->progressive_mode || !cinfo->coef_bits)
+        return false;
+    for (int c = 0; c < cinfo->num_components; ++c)
+        for (int k = 0; k < DCTSIZE2; ++k)
+            if (cinfo->coef_bits[c][k] != 0)
+                return false;
+    return true;
+}
+
+void on_progress(j_common_ptr cinfo)
+{
+    if (cinfo->is_decompressor) {
+        auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+        if (d->input_scan_number > kMaxScans) {
+            auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+            std::snprintf(err->message, sizeof err->message, "too many scans in JPEG file");
+            std::longjmp(err->jump, 1);
+        }
+    }
+}
+
+void init_error_manager(ErrorManager& em)
+{
+    jpeg_std_error(&em.pub);
+    em.pub.error_exit = on_error_exit;
+    em.pub.emit_message = on_emit_message;
+    em.message[0] = '\0';
+}
+
+// Converts one row of CMYK samples to BGR. Files written by Adobe software
+// store the inks inverted (0 = full ink), which is what the marker tells us.
+void cmyk_row_to_bgr(const JSAMPLE* in, std::uint8_t* out, int width, bool inverted)
+{
+    for (int x = 0; x < width; ++x) {
+        int c = in[4 * x], m = in[4 * x + 1], y = in[4 * x + 2], k = in[4 * x + 3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        out[3 * x] = std::uint8_t(y * k / 255);
+        out[3 * x + 1] = std::uint8_t(m * k / 255);
+        out[3 * x + 2] = std::uint8_t(c * k / 255);
+    }
+}
+
+struct DecodeContext {
+    jpeg_decompress_struct cinfo;
+    ErrorManager err;
+    jpeg_progress_mgr progress;
+    MemorySource source;
+    bool created = false;
+    Bitmap* out = nullptr;
+    std::vector<JSAMPLE> cmyk_row;  // sized before decoding starts
+    QString error;
+};
+
+// Everything between setjmp and the end of decoding; see the note at the top.
+bool run_decode(DecodeContext* ctx, JpegScale scale)
+{
+    if (setjmp(ctx->err.jump)) {
+        ctx->error = QString::fromLocal8Bit(ctx->err.message);
+        return false;
+    }
+    jpeg_create_decompress(&ctx->cinfo);
+    ctx->created = true;
+    ctx->cinfo.progress = &ctx->progress;
+    // Whole-image coefficient buffers of progressive files are the large
+    // allocations libjpeg makes itself; keep them within what a Bitmap may take.
+    ctx->cinfo.mem->max_memory_to_use = long(Bitmap::kMaxBytes);
+    ctx->cinfo.src = &ctx->source.pub;
+    jpeg_read_header(&ctx->cinfo, TRUE);
+
+    const bool cmyk = ctx->cinfo.jpeg_color_space == JCS_CMYK || ctx->cinfo.jpeg_color_space == JCS_YCCK;
+    ctx->cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    if (scale == JpegScale::EighthFast) {
+        ctx->cinfo.scale_num = 1;
+        ctx->cinfo.scale_denom = 8;
+        ctx->cinfo.dct_method = JDCT_IFAST;
+        ctx->cinfo.do_fancy_upsampling = FALSE;
+        ctx->cinfo.do_block_smoothing = FALSE;
+    } else {
+        ctx->cinfo.dct_method = JDCT_ISLOW;
+    }
+    jpeg_calc_output_dimensions(&ctx->cinfo);
+    const int w = int(ctx->cinfo.output_width);
+    const int h = int(ctx->cinfo.output_height);
+    if (!ctx->out->reset(w, h, PixelFormat::Bit24)) {
+        ctx->error = QStringLiteral("JPEG picture too large or invalid size");
+        return false;
+    }
+    if (cmyk)
+        ctx->cmyk_row.resize(std::size_t(w) * 4);  // w <= 65535 here
+
+    jpeg_start_decompress(&ctx->cinfo);  // a file of several scans is read whole here
+    if (!scans_complete(&ctx->cinfo)) {
+        ctx->error = QStringLiteral("JPEG file is truncated");
+        return false;
+    }
+    const bool inverted = ctx->cinfo.saw_Adobe_marker;
+    while (ctx->cinfo.output_scanline < ctx->cinfo.output_height) {
+        const int y = int(ctx->cinfo.output_scanline);
+        if (cmyk) {
+            JSAMPROW row = ctx->cmyk_row.data();
+            jpeg_read_scanlines(&ctx->cinfo, &row, 1);
+            cmyk_row_to_bgr(row, ctx->out->row(y), w, inverted);
+        } else {
+            // Several rows per call let the upsampler write straight into the bitmap.
+            JSAMPROW rows[16];
+            const int n = std::min(16, h - y);
+            for (int i = 0; i < n; ++i)
+                rows[i] = ctx->out->row(y + i);
+            jpeg_read_scanlines(&ctx->cinfo, rows, JDIMENSION(n));
+        }
+    }
+    jpeg_finish_decompress(&ctx->cinfo);
+    return true;
+}
+
+struct EncodeContext {
+    jpeg_compress_struct cinfo;
+    ErrorManager err;
+    bool created = false;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    const Bitmap* in = nullptr;
+};
+
+bool run_encode(EncodeContext* ctx, int quality)
+{
+    if (setjmp(ctx->err.jump))
+        return false;
+    jpeg_create_compress(&ctx->cinfo);
+    ctx->created = true;
+    jpeg_mem_dest(&ctx->cinfo, &ctx->buffer, &ctx->size);
+    ctx->cinfo.image_width = JDIMENSION(ctx->in->width());
+    ctx->cinfo.image_height = JDIMENSION(ctx->in->height());
+    ctx->cinfo.input_components = 3;
+    ctx->cinfo.in_color_space = JCS_EXT_BGR;
+    jpeg_set_defaults(&ctx->cinfo);
+    jpeg_set_quality(&ctx->cinfo, quality, TRUE);
+    jpeg_start_compress(&ctx->cinfo, TRUE);
+    while (ctx->cinfo.next_scanline < ctx->cinfo.image_height) {
+        // libjpeg only reads the rows, whatever the missing const says.
+        JSAMPROW row = const_cast<JSAMPROW>(ctx->in->row(int(ctx->cinfo.next_scanline)));
+        jpeg_write_scanlines(&ctx->cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&ctx->cinfo);
+    return true;
+}
+
+}  // namespace
+
+ImageResult decode_jpeg(const QByteArray& file, JpegScale scale)
+{
+    if (file.isEmpty())
+        return ImageResult::fail(QStringLiteral("empty JPEG file"));
+    ImageResult result;
+    DecodeContext ctx;
+    init_error_manager(ctx.err);
+    ctx.cinfo.err = &ctx.err.pub;
+    ctx.progress = {};
+    ctx.progress.progress_monitor = on_progress;
+    ctx.out = &result.bitmap;
+    init_source(ctx.source, reinterpret_cast<const unsigned char*>(file.constData()), std::size_t(file.size()));
+    bool ok = false;
+    try {
+        ok = run_decode(&ctx, scale);
+    } catch (const std::bad_alloc&) {  // from our own allocations between libjpeg calls
+        ctx.error = QStringLiteral("out of memory");
+    }
+    if (ctx.created)
+        jpeg_destroy_decompress(&ctx.cinfo);
+    if (!ok)
+        return ImageResult::fail(ctx.error);
+    result.depth = PixelFormat::Bit24;
+    return result;
+}
+
+bool encode_jpeg(const Bitmap& bmp, int quality, QByteArray& out)
+{
+    if (bmp.empty())
+        return false;
+    Bitmap converted;
+    const Bitmap* src = &bmp;
+    if (bmp.format() != PixelFormat::Bit24) {
+        converted = to_24(bmp);
+        if (converted.empty())
+            return false;
+        src = &converted;
+    }
+    EncodeContext ctx;
+    init_error_manager(ctx.err);
+    ctx.cinfo.err = &ctx.err.pub;
+    ctx.in = src;
+    bool ok = run_encode(&ctx, std::clamp(quality, 0, 100));
+    if (ctx.created)
+        jpeg_destroy_compress(&ctx.cinfo);
+    try {
+        if (ok)
+            out = QByteArray(reinterpret_cast<const char*>(ctx.buffer), qsizetype(ctx.size));
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    std::free(ctx.buffer);
+    return ok;
+}
+
+}  // namespace lumtrex

@@ -1,0 +1,20 @@
+// JPEG through libjpeg-turbo.
+#pragma once
+
+#include "imaging/codecs/image_result.h"
+
+#include <QByteArray>
+
+namespace lumtrex {
+
+enum class JpegScale {
+    Full,        // full size, accurate integer DCT
+    EighthFast,  // one eighth of the size, fastest DCT and upsampling (thumbnails)
+};
+
+// Decodes to 24 bits (grey and CMYK files too). Errors never abort the process.
+ImageResult decode_jpeg(const QByteArray& file, JpegScale scale = JpegScale::Full);
+// Encodes a picture (any format; raised to 24 bits first) at quality 0..100 (clamped).
+bool encode_jpeg(const Bitmap& bmp, int quality, QByteArray& out);
+
+}  // namespace lumtrex

@@ -1,0 +1,97 @@
+#include "imaging/codecs/jpeg_metadata.h"
+
+#include "imaging/codecs/photo_time.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdint>
+#include <string>
+
+// exiv2 0.27 still names std::auto_ptr in its headers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <exiv2/exiv2.hpp>
+#pragma GCC diagnostic pop
+
+namespace lumtrex {
+namespace {
+
+
+// Sets a tag only when it is there already: we describe the new pixels, we do
+// not invent records the camera never wrote.
+template <typename Data, typename Key, typename V>
+void update_if_present(Data& data, const char* key, const V& value)
+{
+    auto it = data.findKey(Key(key));
+    if (it != data.end())
+        it->setValue(value);
+}
+
+// The written pixels are upright and of the new size, so the records that say
+// otherwise are corrected; a thumbnail of the old picture would be stale.
+void describe_new_pixels(Exiv2::ExifData& exif, Exiv2::XmpData& xmp, int width, int height)
+{
+    if (!exif.empty()) {
+        exif["Exif.Image.Orientation"] = std::uint16_t(1);
+        exif["Exif.Photo.PixelXDimension"] = std::uint32_t(width);
+        exif["Exif.Photo.PixelYDimension"] = std::uint32_t(height);
+        update_if_present<Exiv2::ExifData, Exiv2::ExifKey>(exif, "Exif.Image.ImageWidth", std::to_string(width));
+        update_if_present<Exiv2::ExifData, Exiv2::ExifKey>(exif, "Exif.Image.ImageLength", std::to_string(height));
+        Exiv2::ExifThumb(exif).erase();
+    }
+    // Viewers honour the XMP copy of the orientation too.
+    update_if_present<Exiv2::XmpData, Exiv2::XmpKey>(xmp, "Xmp.tiff.Orientation", std::string("1"));
+    update_if_present<Exiv2::XmpData, Exiv2::XmpKey>(xmp, "Xmp.exif.PixelXDimension", std::to_string(width));
+    update_if_present<Exiv2::XmpData, Exiv2::XmpKey>(xmp, "Xmp.exif.PixelYDimension", std::to_string(height));
+    update_if_present<Exiv2::XmpData, Exiv2::XmpKey>(xmp, "Xmp.tiff.ImageWidth", std::to_string(width));
+    update_if_present<Exiv2::XmpData, Exiv2::XmpKey>(xmp, "Xmp.tiff.ImageLength", std::to_string(height));
+}
+
+}  // namespace
+
+bool copy_metadata_into_jpeg(const QString& source, QByteArray& jpeg, int width, int height)
+{
+    if (jpeg.isEmpty() || width <= 0 || height <= 0)
+        return false;
+    prepare_exiv2();
+    try {
+        auto src = Exiv2::ImageFactory::open(exiv2_path(source));
+        if (!src.get())
+            return false;
+        src->readMetadata();
+        Exiv2::ExifData exif = src->exifData();
+        Exiv2::IptcData iptc = src->iptcData();
+        Exiv2::XmpData xmp = src->xmpData();
+        if (exif.empty() && iptc.empty() && xmp.empty())
+            return false;
+
+        auto dst = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
+                                             long(jpeg.size()));
+        if (!dst.get() || dst->mimeType() != "image/jpeg")
+            return false;
+        dst->readMetadata();
+        describe_new_pixels(exif, xmp, width, height);
+        dst->setExifData(exif);
+        dst->setIptcData(iptc);
+        dst->setXmpData(xmp);
+        dst->writeMetadata();
+
+        Exiv2::BasicIo& io = dst->io();
+        io.seek(0, Exiv2::BasicIo::beg);
+        const long size = io.size();
+        if (size <= 0)
+            return false;
+        Exiv2::DataBuf buf = io.read(size);
+        if (buf.size_ != size)
+            return false;
+        jpeg = QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_));
+        return true;
+    } catch (...) {
+        // Exiv2::AnyError for unreadable or oversized metadata, standard
+        // exceptions for some damaged files: the JPEG stays as it was.
+        return false;
+    }
+}
+
+}  // namespace lumtrex

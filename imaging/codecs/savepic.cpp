@@ -1,0 +1,290 @@
+#include "imaging/codecs/savepic.h"
+
+#include "imaging/codecs/bmp_codec.h"
+#include "imaging/codecs/gif_codec.h"
+#include "imaging/codecs/jpeg_codec.h"
+#include "imaging/codecs/jpeg_metadata.h"
+#include "imaging/codecs/magick_codec.h"
+#include "imaging/codecs/photo_time.h"
+#include "imaging/codecs/png_codec.h"
+#include "imaging/codecs/tga_codec.h"
+#include "imaging/codecs/tiff_codec.h"
+#include "imaging/pixels/depth.h"
+#include "imaging/pixels/exts.h"
+#include "imaging/prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lumtrex {
+
+const char* const kSaveFailedText = "保存失败！文件属性可能为只读或磁盘空间不足。请检查！";
+const char* const kTargaDepthQuestion = "Targa image: 1 or 4 bit color depth not allowed. Convert to 256 colors?";
+
+namespace {
+
+// The writer groups in the order they are tested; an extension belongs to the
+// first group whose text contains it.
+struct GroupText {
+    SaveGroup group;
+    const char* text;
+};
+const GroupText kGroups[] = {
+    {SaveGroup::Targa, "*.tga; *.vst; *.icb; *.vda; *.win"},
+    {SaveGroup::Pcx, "*.pcx; *.pcc; *.scr"},
+    {SaveGroup::Tiff, "*.tif, *.tiff"},
+    {SaveGroup::Psd, "*.psd"},
+    {SaveGroup::Gif, "*.gif"},
+    {SaveGroup::Sgi, "*.bw, *.rgb, *.rgba, *.sgi"},
+    {SaveGroup::Autodesk, "*.cel, *.pic"},
+    {SaveGroup::PhotoCd, "*.pcd"},
+    {SaveGroup::Pnm, "*.ppm, *.pgm, *.pbm"},
+    {SaveGroup::DrHalo, "*.cut,*.pal"},
+    {SaveGroup::Rla, "*.rla"},
+    {SaveGroup::Jpeg, "*.jpg,*.jpeg"},
+    {SaveGroup::Png, "*.png"},
+    {SaveGroup::Bmp, "*.bmp"},
+};
+
+QByteArray local_path(const QString& path) { return QFile::encodeName(path); }
+
+}  // namespace
+
+SaveGroup save_group(const QString& source_name)
+{
+    const QString ext = file_ext(source_name);
+    // A name without extension matches no group (an empty text is not searched for).
+    if (ext.isEmpty())
+        return SaveGroup::General;
+    for (const GroupText& g : kGroups)
+        if (QLatin1String(g.text).contains(ext))
+            return g.group;
+    return SaveGroup::General;
+}
+
+bool write_file_atomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QFileInfo info(path);
+    const QByteArray target = local_path(info.absoluteFilePath());
+    struct stat st {};
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists) {
+        if (!S_ISREG(st.st_mode))
+            return fail(QStringLiteral("not a regular file"));
+        // A read-only file is not replaced, even where the folder would allow it
+        // (and even for root, who may write anything: no write bit means read-only).
+        if (::access(target.constData(), W_OK) != 0 || (st.st_mode & 0222) == 0)
+            return fail(QStringLiteral("target is read-only"));
+    }
+    QByteArray tmpl = local_path(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                 QStringLiteral(".lumtrex-XXXXXX"));
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    bool ok = true;
+    const char* p = bytes.constData();
+    qint64 left = bytes.size();
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, p, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= n;
+    }
+    QString why = ok ? QString() : QString::fromLocal8Bit(std::strerror(errno));
+    if (ok) {
+        // Keep an existing file's permissions; a new file gets the usual ones.
+        mode_t mode = 0666;
+        if (exists) {
+            mode = st.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode &= ~mask;
+        }
+        ::fchmod(fd, mode);
+        if (::fsync(fd) != 0) {
+            ok = false;
+            why = QString::fromLocal8Bit(std::strerror(errno));
+        }
+    }
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (ok && ::rename(tmpl.constData(), target.constData()) != 0) {
+        ok = false;
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!ok) {
+        ::unlink(tmpl.constData());
+        return fail(why);
+    }
+    return true;
+}
+
+namespace {
+
+bool set_modified_time(const QString& path, const QDateTime& when)
+{
+    const qint64 ms = when.toMSecsSinceEpoch();
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(ms / 1000);
+    times[1].tv_nsec = long(ms % 1000) * 1000000L;
+    return ::utimensat(AT_FDCWD, local_path(path).constData(), times, 0) == 0;
+}
+
+// The PNM coder for the extension that matched the portable-bitmap group.
+const char* pnm_coder(const QString& ext)
+{
+    if (ext == QLatin1String(".ppm"))
+        return "PPM";
+    if (ext == QLatin1String(".pgm"))
+        return "PGM";
+    if (ext == QLatin1String(".pbm"))
+        return "PBM";
+    return "PNM";
+}
+
+// ImageMagick's coder for a target extension, used by the general writer. Only
+// plain names are passed on.
+QByteArray coder_for_target(const QString& target)
+{
+    const QString ext = file_ext(target).mid(1);
+    if (ext.isEmpty() || ext.size() > 8)
+        return {};
+    for (QChar c : ext)
+        if (!c.isLetterOrNumber() || c.unicode() > 127)
+            return {};
+    return ext.toUpper().toLatin1();
+}
+
+enum class Outcome { Written, Failed, Cancelled };
+
+Outcome encode(SaveGroup group, const QString& source_name, const QString& target_name, Bitmap& bmp,
+               const SaveOptions& opt, Prompt& prompt, QByteArray& out)
+{
+    PixelFormat depth = output_format(opt.pic_bits);
+    auto at = [&](PixelFormat f) { return to_output_format(bmp, f); };
+    auto magick_at = [&](const char* coder) {
+        if (!magick_can_write(coder))
+            return Outcome::Failed;
+        const Bitmap img = at(depth);
+        return !img.empty() && encode_magick(img, coder, storage_bits(depth), out) ? Outcome::Written
+                                                                                    : Outcome::Failed;
+    };
+    switch (group) {
+    case SaveGroup::Targa: {
+        if (depth == PixelFormat::Bit1 || depth == PixelFormat::Bit4) {
+            if (!prompt.ask_ok_cancel(QString::fromUtf8(kTargaDepthQuestion)))
+                return Outcome::Cancelled;
+            depth = PixelFormat::Bit8;
+        }
+        const Bitmap img = at(depth);
+        return !img.empty() && encode_tga_rle(img, out) ? Outcome::Written : Outcome::Failed;
+    }
+    case SaveGroup::Gif:
+        return encode_gif_still(bmp, opt.gif_palette, out) ? Outcome::Written : Outcome::Failed;
+    case SaveGroup::Jpeg:
+        if (!encode_jpeg(bmp, opt.jpeg_quality, out))
+            return Outcome::Failed;
+        if (QFileInfo(source_name).isFile())
+            copy_metadata_into_jpeg(source_name, out, bmp.width(), bmp.height());
+        return Outcome::Written;
+    case SaveGroup::Png: {
+        const Bitmap img = at(depth);
+        return !img.empty() && encode_png(img, out) ? Outcome::Written : Outcome::Failed;
+    }
+    case SaveGroup::Bmp: {
+        // Below 24 bits the picture is reduced (black and white for 1 bit, an adaptive
+        // palette otherwise, no dithering) and the caller's bitmap becomes the
+        // reduced picture.
+        Bitmap img = at(depth);
+        if (img.empty() || !encode_bmp(img, out))
+            return Outcome::Failed;
+        if (depth != PixelFormat::Bit24)
+            bmp = std::move(img);
+        return Outcome::Written;
+    }
+    case SaveGroup::Tiff: {
+        const Bitmap img = at(depth);
+        return !img.empty() && encode_tiff(img, out) ? Outcome::Written : Outcome::Failed;
+    }
+    case SaveGroup::Pcx: return magick_at("PCX");
+    case SaveGroup::Psd: return magick_at("PSD");
+    case SaveGroup::Sgi: return magick_at("SGI");
+    case SaveGroup::Pnm: return magick_at(pnm_coder(file_ext(source_name)));
+    case SaveGroup::PhotoCd:
+    case SaveGroup::Autodesk:
+    case SaveGroup::DrHalo:
+    case SaveGroup::Rla:
+        // No library here writes these formats; writing another format under their
+        // name would leave a file of the wrong kind, so the save is refused.
+        return Outcome::Failed;
+    case SaveGroup::General: {
+        const QByteArray coder = coder_for_target(target_name);
+        if (coder.isEmpty())
+            return Outcome::Failed;
+        return magick_at(coder.constData());
+    }
+    }
+    return Outcome::Failed;
+}
+
+}  // namespace
+
+bool savepic(const QString& source_name, const QString& target_name, Bitmap& bmp, const SaveOptions& opt,
+             Prompt& prompt)
+{
+    const SaveGroup group = save_group(source_name);
+    // The photo time is taken before anything is written: when the target is the
+    // source itself, writing would replace the file whose time we want.
+    QDateTime photo_time;
+    if (group == SaveGroup::Jpeg) {
+        photo_time = parse_photo_time(read_photo_time(source_name));
+        if (!photo_time.isValid()) {
+            const QFileInfo src(source_name);
+            if (src.exists())
+                photo_time = src.lastModified();
+        }
+    }
+    QByteArray bytes;
+    Outcome outcome = Outcome::Failed;
+    if (!bmp.empty()) {
+        try {
+            outcome = encode(group, source_name, target_name, bmp, opt, prompt, bytes);
+        } catch (...) {
+            outcome = Outcome::Failed;
+        }
+    }
+    if (outcome == Outcome::Cancelled)
+        return false;
+    if (outcome != Outcome::Written || bytes.isEmpty() || !write_file_atomically(target_name, bytes)) {
+        prompt.tell(QString::fromUtf8(kSaveFailedText));
+        return false;
+    }
+    // A file whose date cannot be set keeps the time it was written.
+    if (photo_time.isValid())
+        set_modified_time(target_name, photo_time);
+    return true;
+}
+
+}  // namespace lumtrex

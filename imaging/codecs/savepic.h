@@ -1,0 +1,43 @@
+// savepic: the one operation that writes a picture file.
+#pragma once
+
+#include "imaging/pixels/bitmap.h"
+#include "imaging/pixels/quantize.h"
+
+#include <QString>
+
+namespace lumtrex {
+
+class Prompt;
+
+extern const char* const kSaveFailedText;  // "保存失败！文件属性可能为只读或磁盘空间不足。请检查！"
+extern const char* const kTargaDepthQuestion;
+
+struct SaveOptions {
+    int pic_bits = 24;       // the depth the picture was loaded at
+    int jpeg_quality = 90;   // 0..100
+    GifPalette gif_palette = GifPalette::Adaptive;
+};
+
+// Writer groups, tested in this order against the lower-cased extension of the
+// source name; an extension matches a group when it occurs as a substring of the
+// group text.
+enum class SaveGroup {
+    Targa = 1, Pcx, Tiff, Psd, Gif, Sgi, Autodesk, PhotoCd, Pnm, DrHalo, Rla, Jpeg, Png, Bmp, General
+};
+SaveGroup save_group(const QString& source_name);
+
+// Writes `bmp` to `target_name` in the format of `source_name`'s extension at the
+// depth of `opt.pic_bits`. The file is written beside the target under a temporary
+// name and renamed over it only when complete, so a failure leaves any existing
+// target as it was. Failures are shown through `prompt` and return false; nothing
+// is thrown. A BMP below 24 bits changes `bmp` to the reduced picture.
+bool savepic(const QString& source_name, const QString& target_name, Bitmap& bmp,
+             const SaveOptions& opt, Prompt& prompt);
+
+// Writes bytes to `path` through a temporary file in the same folder renamed over
+// it; an existing target keeps its permissions. A target that exists but may not be
+// written is refused. False (target untouched) on any failure.
+bool write_file_atomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+}  // namespace lumtrex

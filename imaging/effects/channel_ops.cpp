@@ -1,0 +1,183 @@
+#include "imaging/effects/channel_ops.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace lumtrex::detail {
+
+namespace {
+
+// A byte pattern one block long that repeats the per-channel values of a
+// pixel; the fourth byte of a 32-bit pixel gets `pad`. 48 bytes hold sixteen
+// 24-bit pixels, sixteen bytes four 32-bit pixels, so a block always starts at
+// a pixel boundary.
+struct Pattern {
+    int block = 0;  // 48 or 16
+    alignas(16) std::uint8_t bytes[48] = {};
+};
+
+Pattern make_pattern(int bpp, const std::uint8_t v[3], std::uint8_t pad)
+{
+    Pattern p;
+    p.block = bpp == 3 ? 48 : 16;
+    for (int i = 0; i < p.block; ++i) {
+        const int ch = i % bpp;
+        p.bytes[i] = ch < 3 ? v[ch] : pad;
+    }
+    return p;
+}
+
+// Runs `op(dst, add, sub, n)` over each row in whole blocks and finishes the
+// row's tail byte by byte with `tail(byte, channel)`.
+template <class Block, class Tail>
+void for_rows(Bitmap& bmp, const Pattern& a, const Pattern& b, Block block_op, Tail tail)
+{
+    const int bpp = bmp.format() == PixelFormat::Bit24 ? 3 : 4;
+    const std::size_t row_bytes = std::size_t(bmp.width()) * std::size_t(bpp);
+    const std::size_t whole = row_bytes - row_bytes % std::size_t(a.block);
+    for (int y = 0; y < bmp.height(); ++y) {
+        std::uint8_t* r = bmp.row(y);
+        for (std::size_t i = 0; i < whole; i += std::size_t(a.block))
+            block_op(r + i, a.bytes, b.bytes, a.block);
+        for (std::size_t i = whole; i < row_bytes; ++i) {
+            const int ch = int(i % std::size_t(bpp));
+            if (ch < 3)
+                r[i] = tail(r[i], ch);
+        }
+    }
+}
+
+bool true_colour(const Bitmap& bmp)
+{
+    return !bmp.empty() && (bmp.format() == PixelFormat::Bit24 || bmp.format() == PixelFormat::Bit32);
+}
+
+}  // namespace
+
+void add_clamped(Bitmap& bmp, const int delta[3])
+{
+    if (!true_colour(bmp))
+        return;
+    const int bpp = bmp.format() == PixelFormat::Bit24 ? 3 : 4;
+    std::uint8_t up[3], down[3];
+    for (int c = 0; c < 3; ++c) {
+        const int d = std::clamp(delta[c], -255, 255);
+        up[c] = std::uint8_t(d > 0 ? d : 0);
+        down[c] = std::uint8_t(d < 0 ? -d : 0);
+    }
+    // The padding byte of a 32-bit pixel gets 0 in both patterns: unchanged.
+    const Pattern pa = make_pattern(bpp, up, 0), pd = make_pattern(bpp, down, 0);
+    // Adding the positive part and subtracting the negative part, each with
+    // saturation, is clamp(c + delta) because one of the two is always zero.
+    auto block = [](std::uint8_t* p, const std::uint8_t* a, const std::uint8_t* d, int n) {
+#if defined(__SSE2__)
+        for (int i = 0; i < n; i += 16) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            v = _mm_adds_epu8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(a + i)));
+            v = _mm_subs_epu8(v, _mm_load_si128(reinterpret_cast<const __m128i*>(d + i)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+        }
+#else
+        for (int i = 0; i < n; ++i) {
+            const int v = p[i] + a[i] - d[i];
+            p[i] = std::uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+        }
+#endif
+    };
+    auto tail = [&](std::uint8_t v, int ch) {
+        return std::uint8_t(std::clamp(int(v) + int(up[ch]) - int(down[ch]), 0, 255));
+    };
+    for_rows(bmp, pa, pd, block, tail);
+}
+
+void invert_channels(Bitmap& bmp)
+{
+    if (!true_colour(bmp))
+        return;
+    const int bpp = bmp.format() == PixelFormat::Bit24 ? 3 : 4;
+    const std::uint8_t ones[3] = {255, 255, 255};
+    const Pattern px = make_pattern(bpp, ones, 0);
+    auto block = [](std::uint8_t* p, const std::uint8_t* x, const std::uint8_t*, int n) {
+        for (int i = 0; i < n; ++i)
+            p[i] ^= x[i];
+    };
+    auto tail = [](std::uint8_t v, int) { return std::uint8_t(v ^ 255); };
+    for_rows(bmp, px, px, block, tail);
+}
+
+void map_channels(Bitmap& bmp, const std::uint8_t* const lut[3])
+{
+    map_channels(bmp, lut, 0, 0, bmp.width() - 1, bmp.height() - 1);
+}
+
+void map_channels(Bitmap& bmp, const std::uint8_t* const lut[3], int x0, int y0, int x1, int y1)
+{
+    if (!true_colour(bmp) || x0 > x1 || y0 > y1)
+        return;
+    const int bpp = bmp.format() == PixelFormat::Bit24 ? 3 : 4;
+    const std::uint8_t* const lb = lut[0];
+    const std::uint8_t* const lg = lut[1];
+    const std::uint8_t* const lr = lut[2];
+    for (int y = y0; y <= y1; ++y) {
+        std::uint8_t* p = bmp.row(y) + std::size_t(x0) * std::size_t(bpp);
+        for (int x = x0; x <= x1; ++x, p += bpp) {
+            p[0] = lb[p[0]];
+            p[1] = lg[p[1]];
+            p[2] = lr[p[2]];
+        }
+    }
+}
+
+void channel_sums(const Bitmap& bmp, int x0, int y0, int x1, int y1, std::uint64_t sum[3])
+{
+    sum[0] = sum[1] = sum[2] = 0;
+    if (!true_colour(bmp) || x0 > x1 || y0 > y1)
+        return;
+    const int bpp = bmp.format() == PixelFormat::Bit24 ? 3 : 4;
+    const std::size_t bytes = std::size_t(x1 - x0 + 1) * std::size_t(bpp);
+#if defined(__SSE2__)
+    // Channel masks over one block (48 bytes of 24-bit pixels, 16 of 32-bit
+    // ones); psadbw adds the masked bytes of each half vector into 64 bits.
+    const int block = bpp == 3 ? 48 : 16;
+    alignas(16) std::uint8_t masks[3][48] = {};
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < block; ++i)
+            masks[c][i] = i % bpp == c ? 255 : 0;
+    const std::size_t whole = bytes - bytes % std::size_t(block);
+    __m128i acc[3] = {_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    const __m128i z = _mm_setzero_si128();
+#else
+    const std::size_t whole = 0;
+#endif
+    for (int y = y0; y <= y1; ++y) {
+        const std::uint8_t* p = bmp.row(y) + std::size_t(x0) * std::size_t(bpp);
+#if defined(__SSE2__)
+        for (std::size_t i = 0; i < whole; i += std::size_t(block))
+            for (int k = 0; k < block; k += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + k));
+                for (int c = 0; c < 3; ++c) {
+                    const __m128i m = _mm_load_si128(reinterpret_cast<const __m128i*>(masks[c] + k));
+                    acc[c] = _mm_add_epi64(acc[c], _mm_sad_epu8(_mm_and_si128(v, m), z));
+                }
+            }
+#endif
+        for (std::size_t i = whole; i < bytes; ++i) {
+            const int c = int(i % std::size_t(bpp));
+            if (c < 3)
+                sum[c] += p[i];
+        }
+    }
+#if defined(__SSE2__)
+    for (int c = 0; c < 3; ++c) {
+        alignas(16) std::uint64_t lanes[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc[c]);
+        sum[c] += lanes[0] + lanes[1];
+    }
+#endif
+}
+
+}  // namespace lumtrex::detail

@@ -1,0 +1,40 @@
+#include "imaging/pixels/exts.h"
+
+#include <QFileInfo>
+
+namespace lumtrex {
+
+const char* const kPicExts =
+    "*.tif;*.tiff;*.fax;*.g3n;*.g3f;*.xif;*.gif;*.jpg;*.jpeg;*.jpe;*.jif;*.pcx;*.bmp;*.dib;*.rle;"
+    "*.ico;*.cur;*.png;*.dcm;*.dic;*.dicom;*.wmf;*.emf;*.tga;*.targa;*.vda;*.icb;*.vst;*.pix;*.pxm;"
+    "*.ppm;*.pgm;*.pbm;*.wbmp;*.jp2;*.j2k;*.jpc;*.j2c;*.dcx;*.crw;*.cr2;*.nef;*.raw;*.pef;*.raf;"
+    "*.x3f;*.bay;*.orf;*.srf;*.mrw;*.dcr;*.sr2;*.psd;*.iev;*.lyr;*.all;*.avi;*.mpeg;*.mpg;*.wmv";
+
+const char* const kConvExts =
+    "*.jpg;*.jpeg;*.gif;*.tif;*.pcx;*.png;*.bmp;*.tga;*.pxm;*.ppm;*.pgm;*.pbm;*.jp2;*.j2k;*.dcx";
+
+QString file_ext(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {};
+    return name.mid(dot).toLower();
+}
+
+bool ext_in_list(const QString& ext, const QString& list)
+{
+    if (ext.isEmpty())
+        return false;
+    const auto entries = QStringView(list).split(QLatin1Char(';'));
+    for (QStringView e : entries) {
+        e = e.trimmed();
+        if (e.startsWith(QLatin1Char('*')) && e.mid(1) == ext)
+            return true;
+    }
+    return false;
+}
+
+bool has_kind(const QString& path, const QString& list) { return ext_in_list(file_ext(path), list); }
+
+}  // namespace lumtrex

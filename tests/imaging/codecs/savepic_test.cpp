@@ -1,0 +1,228 @@
+#include "imaging/codecs/jpeg_codec.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/codecs/photo_time.h"
+#include "imaging/codecs/savepic.h"
+#include "imaging/pixels/depth.h"
+#include "imaging/prompt.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace lumtrex {
+namespace {
+
+using test::TempDir;
+
+TEST(SavePic, GroupsAreFoundBySubstringInTheirOrder)
+{
+    const std::pair<const char*, SaveGroup> cases[] = {
+        {"a.tga", SaveGroup::Targa},    {"a.WIN", SaveGroup::Targa},   {"a.t", SaveGroup::Targa},
+        {"a.pcc", SaveGroup::Pcx},      {"a.s", SaveGroup::Pcx},       {"a.tiff", SaveGroup::Tiff},
+        {"a.psd", SaveGroup::Psd},      {"a.gif", SaveGroup::Gif},     {"a.g", SaveGroup::Gif},
+        {"a.rgba", SaveGroup::Sgi},     {"a.bw", SaveGroup::Sgi},      {"a.pic", SaveGroup::Autodesk},
+        {"a.pcd", SaveGroup::PhotoCd},  {"a.pgm", SaveGroup::Pnm},     {"a.pal", SaveGroup::DrHalo},
+        {"a.rla", SaveGroup::Rla},      {"a.jpe", SaveGroup::Jpeg},    {"a.JPEG", SaveGroup::Jpeg},
+        {"a.png", SaveGroup::Png},      {"a.bmp", SaveGroup::Bmp},     {"a.jp2", SaveGroup::General},
+        {"noext", SaveGroup::General},  {"a.dib", SaveGroup::General},
+    };
+    for (const auto& [name, group] : cases)
+        EXPECT_EQ(save_group(QString::fromUtf8(name)), group) << name;
+}
+
+struct RoundTrip {
+    const char* name;
+    int pic_bits;
+    PixelFormat read_back;        // depth our loader reports
+    const char* identify_format;  // ImageMagick's name for it, or nullptr
+    bool exact;                   // pixels must survive unchanged
+};
+
+TEST(SavePic, EveryWriterRoundTrips)
+{
+    TempDir dir;
+    const Bitmap pic = test::pattern(21, 11, PixelFormat::Bit24);
+    const RoundTrip cases[] = {
+        {"t8.tga", 8, PixelFormat::Bit8, "TGA", false},     {"t16.tga", 16, PixelFormat::Bit16, "TGA", false},
+        {"t24.tga", 24, PixelFormat::Bit24, "TGA", true},   {"t32.tga", 32, PixelFormat::Bit32, "TGA", true},
+        {"b1.bmp", 1, PixelFormat::Bit1, "BMP", false},     {"b4.bmp", 4, PixelFormat::Bit4, "BMP", false},
+        {"b8.bmp", 8, PixelFormat::Bit8, "BMP", false},     {"b16.bmp", 16, PixelFormat::Bit16, "BMP", false},
+        {"b24.bmp", 24, PixelFormat::Bit24, "BMP", true},   {"b32.bmp", 32, PixelFormat::Bit32, "BMP", true},
+        {"g.gif", 24, PixelFormat::Bit8, "GIF", false},     {"j.jpg", 24, PixelFormat::Bit24, "JPEG", false},
+        {"p1.png", 1, PixelFormat::Bit1, "PNG", false},     {"p8.png", 8, PixelFormat::Bit8, "PNG", false},
+        {"p24.png", 24, PixelFormat::Bit24, "PNG", true},   {"f24.tif", 24, PixelFormat::Bit24, "TIFF", true},
+        {"x8.pcx", 8, PixelFormat::Bit8, "PCX", false},     {"m24.ppm", 24, PixelFormat::Bit24, "PPM", true},
+        {"m1.pbm", 1, PixelFormat::Bit1, "PBM", false},     {"s24.sgi", 24, PixelFormat::Bit24, "SGI", true},
+    };
+    for (const RoundTrip& c : cases) {
+        const QString path = dir.file(QString::fromUtf8(c.name));
+        Bitmap copy = pic;
+        RecordingPrompt prompt;
+        SaveOptions opt;
+        opt.pic_bits = c.pic_bits;
+        ASSERT_TRUE(savepic(path, path, copy, opt, prompt)) << c.name << prompt.shown.join(u'|').toStdString();
+        EXPECT_TRUE(prompt.shown.isEmpty()) << c.name;
+        const ImageResult r = load_any(path);
+        ASSERT_TRUE(r.ok()) << c.name << ": " << r.error.toStdString();
+        EXPECT_EQ(pic_bits_for(r.depth), pic_bits_for(c.read_back)) << c.name;
+        EXPECT_EQ(r.bitmap.width(), 21);
+        EXPECT_EQ(r.bitmap.height(), 11);
+        if (c.exact) {
+            EXPECT_EQ(to_24(r.bitmap), pic) << c.name;
+        }
+        QString out;
+        ASSERT_EQ(test::run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %w %h"), path},
+                            &out),
+                  0)
+            << c.name;
+        // ImageMagick names Windows bitmaps "BMP" or "BMP3" depending on the header.
+        const QStringList seen = out.trimmed().split(u' ');
+        ASSERT_EQ(seen.size(), 3) << c.name;
+        EXPECT_TRUE(seen[0].startsWith(QLatin1String(c.identify_format))) << c.name << ": " << seen[0].toStdString();
+        EXPECT_EQ(seen.mid(1), (QStringList{QStringLiteral("21"), QStringLiteral("11")})) << c.name;
+    }
+}
+
+TEST(SavePic, OnePixelPicturesThroughEveryWriter)
+{
+    TempDir dir;
+    for (const char* name : {"a.tga", "a.bmp", "a.gif", "a.jpg", "a.png", "a.tif", "a.pcx", "a.ppm", "a.sgi"}) {
+        for (int bits : {1, 8, 24}) {
+            Bitmap pic = Bitmap::make(1, 1, PixelFormat::Bit24);
+            pic.fill({10, 200, 30});
+            RecordingPrompt prompt;
+            SaveOptions opt;
+            opt.pic_bits = bits;
+            const QString path = dir.file(QStringLiteral("%1_%2").arg(bits).arg(QLatin1String(name)));
+            ASSERT_TRUE(savepic(path, path, pic, opt, prompt)) << name << " at " << bits;
+            const ImageResult r = load_any(path);
+            ASSERT_TRUE(r.ok()) << name << " at " << bits << ": " << r.error.toStdString();
+            EXPECT_EQ(r.bitmap.width(), 1);
+            EXPECT_EQ(r.bitmap.height(), 1);
+        }
+    }
+}
+
+TEST(SavePic, TargaAsksBeforeRaisingOneAndFourBitPictures)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("t.tga"));
+    test::write_all(path, "previous content");
+    Bitmap pic = test::pattern(8, 8, PixelFormat::Bit4);
+    SaveOptions opt;
+    opt.pic_bits = 4;
+
+    RecordingPrompt cancel;
+    cancel.answers = {false};
+    EXPECT_FALSE(savepic(path, path, pic, opt, cancel));
+    EXPECT_EQ(cancel.shown, QStringList{QString::fromUtf8(kTargaDepthQuestion)});
+    EXPECT_EQ(test::read_all(path), QByteArray("previous content"));
+
+    RecordingPrompt ok;
+    ok.answers = {true};
+    ASSERT_TRUE(savepic(path, path, pic, opt, ok));
+    const QByteArray tga = test::read_all(path);
+    ASSERT_GT(tga.size(), 18);
+    EXPECT_EQ(tga[2], 9) << "run-length colour-mapped";
+    EXPECT_EQ(load_registered(path).depth, PixelFormat::Bit8);
+}
+
+TEST(SavePic, FailedSavesLeaveTheTargetAsItWas)
+{
+    TempDir dir;
+    Bitmap pic = test::pattern(6, 6, PixelFormat::Bit24);
+    SaveOptions opt;
+
+    const QString readonly = dir.file(QStringLiteral("locked.bmp"));
+    test::write_all(readonly, "keep me");
+    QFile::setPermissions(readonly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString no_writer = dir.file(QStringLiteral("halo.cut"));
+    test::write_all(no_writer, "keep me");
+    const QString unknown = dir.file(QStringLiteral("x.nosuchformat"));
+    test::write_all(unknown, "keep me");
+
+    const std::pair<QString, QString> cases[] = {
+        {readonly, readonly},   // read-only file
+        {no_writer, no_writer}, // a format nothing here writes
+        {unknown, unknown},     // a general-writer extension no coder knows
+        {dir.file(QStringLiteral("a.png")), dir.file(QStringLiteral("missing/dir/a.png"))},
+    };
+    for (const auto& [source, target] : cases) {
+        RecordingPrompt prompt;
+        EXPECT_FALSE(savepic(source, target, pic, opt, prompt)) << target.toStdString();
+        EXPECT_EQ(prompt.shown, QStringList{QString::fromUtf8(kSaveFailedText)});
+    }
+    for (const QString& f : {readonly, no_writer, unknown})
+        EXPECT_EQ(test::read_all(f), QByteArray("keep me"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no temporary file left";
+}
+
+TEST(SavePic, JpegKeepsThePhotoTimeAndMetadata)
+{
+    TempDir dir;
+    QByteArray jpeg;
+    ASSERT_TRUE(encode_jpeg(test::photo_like(64, 48), 90, jpeg));
+    const QString shot = dir.file(QStringLiteral("shot.jpg"));
+    test::write_all(shot, test::with_exif_datetime(jpeg, "2006:05:13 10:20:30"));
+    const QString plain = dir.file(QStringLiteral("plain.jpg"));
+    test::write_all(plain, jpeg);
+    test::set_mtime(plain, 1000000000);
+
+    Bitmap pic = test::photo_like(64, 48);
+    SaveOptions opt;
+    RecordingPrompt prompt;
+    // Overwriting the photo itself, and writing a new file beside it.
+    ASSERT_TRUE(savepic(shot, shot, pic, opt, prompt));
+    const QString beside = dir.file(QStringLiteral("shot.jpg_1.jpg"));
+    ASSERT_TRUE(savepic(shot, beside, pic, opt, prompt));
+    const QDateTime taken = QDateTime::fromString(QStringLiteral("2006-05-13 10:20:30"), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    for (const QString& f : {shot, beside}) {
+        EXPECT_EQ(QFileInfo(f).lastModified(), taken) << f.toStdString();
+        EXPECT_EQ(read_photo_time(f), QStringLiteral("2006-05-13 10:20:30")) << "EXIF carried over";
+    }
+    // Without a tag the source's own file time is kept.
+    const QDateTime plain_time = parse_photo_time(read_photo_time(plain));
+    const QString out = dir.file(QStringLiteral("plain_out.jpg"));
+    ASSERT_TRUE(savepic(plain, out, pic, opt, prompt));
+    EXPECT_EQ(QFileInfo(out).lastModified(), plain_time);
+    // Saving over such a file twice (rotating it, say) keeps that time, although
+    // each save makes a new file.
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(savepic(plain, plain, pic, opt, prompt));
+    EXPECT_EQ(parse_photo_time(read_photo_time(plain)), plain_time);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST(SavePic, BmpBelow24BitsReducesTheCallersBitmap)
+{
+    TempDir dir;
+    for (int bits : {1, 4, 8}) {
+        Bitmap pic = test::photo_like(30, 20);
+        SaveOptions opt;
+        opt.pic_bits = bits;
+        RecordingPrompt prompt;
+        const QString path = dir.file(QStringLiteral("r%1.bmp").arg(bits));
+        ASSERT_TRUE(savepic(path, path, pic, opt, prompt));
+        EXPECT_EQ(pic.bits(), bits);
+        EXPECT_LE(pic.palette().size(), std::size_t(1) << bits);
+        EXPECT_EQ(load_registered(path).bitmap, pic);
+    }
+}
+
+TEST(SavePic, AwkwardPaths)
+{
+    TempDir dir;
+    for (const char* name : {"with space.png", "中文 照片.jpg", "-leading.bmp", "[1]bracket.pcx"}) {
+        const QString path = dir.file(QString::fromUtf8(name));
+        Bitmap pic = test::pattern(5, 4, PixelFormat::Bit24);
+        RecordingPrompt prompt;
+        ASSERT_TRUE(savepic(path, path, pic, SaveOptions{}, prompt)) << name;
+        EXPECT_TRUE(load_any(path).ok()) << name;
+    }
+}
+
+}  // namespace
+}  // namespace lumtrex

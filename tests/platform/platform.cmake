@@ -1,1 +1,0 @@
-lumtrex_test(test_platform SOURCES platform/settings_store_test.cpp LIBS lumtrex_platform)
