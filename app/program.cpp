@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/capture_hand_over.h"
 #include "app/main_window.h"
 #include "app/settings_dialog.h"
 #include "platform/desktop_entry.h"
@@ -35,8 +36,10 @@ int run_program(int argc, char** argv)
     AboutBox form6(&form1);
     SetupDialog setup(form1.state(), &form1);
     HelpWindow form11(&form1);
+    CaptureOverlay copyscreen(prompt, capture_hand_over(form1), &form1);
 
     form1.plug(Command::Settings, [&setup] { setup.exec(); });
+    form1.plug(Command::Capture, [&prompt, &copyscreen] { capture_screen(prompt, copyscreen); });
     form1.plug(Command::About, [&form6] { form6.exec(); });
     form1.plug(Command::Help, [&form11] {
         form11.show();
