@@ -1,6 +1,8 @@
 #include "cli/commands.h"
+#include "cli/edit_module.h"
+#include "imaging/codecs/codec_module.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
@@ -40,7 +42,6 @@ const Command kCommands[] = {
     {"info", lumtrex::cli::cmd_info},       {"convert", lumtrex::cli::cmd_convert},
     {"resize", lumtrex::cli::cmd_resize},   {"rotate", lumtrex::cli::cmd_rotate},
     {"gif-frames", lumtrex::cli::cmd_gif_frames}, {"gif", lumtrex::cli::cmd_gif},
-    {"edit", lumtrex::cli::cmd_edit},
 };
 
 // Qt's own notes (a missing runtime folder and the like) are not for the user of
@@ -55,13 +56,22 @@ void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString&
 
 int main(int argc, char** argv)
 {
-    // Text drawing needs a Gui application; no window is ever shown, so the
-    // offscreen platform serves where no display is set.
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
     qInstallMessageHandler(quiet_qt_messages);
-    QGuiApplication app(argc, argv);
-    QStringList args = app.arguments();
+    // Only the editor draws text, and text needs Qt's Gui library and a Gui
+    // application, which cost more to load than any other command takes: `edit`
+    // runs from a module of its own; every other command with a core application.
+    if (argc > 1 && std::strcmp(argv[1], "edit") == 0) {
+        QString error;
+        const auto* edit = static_cast<const lumtrex::cli::EditModule*>(lumtrex::open_codec_module(
+            lumtrex::cli::kEditModule, lumtrex::cli::kEditEntry, lumtrex::cli::kEditModuleVersion, error));
+        if (!edit) {
+            std::fprintf(stderr, "lumtrex-cli: %s\n", error.toLocal8Bit().constData());
+            return 1;
+        }
+        return edit->run(argc, argv);
+    }
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);

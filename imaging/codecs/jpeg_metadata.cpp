@@ -1,5 +1,6 @@
 #include "imaging/codecs/jpeg_metadata.h"
 
+#include "imaging/codecs/metadata_module.h"
 #include "imaging/codecs/photo_time.h"
 
 #include <QFile>

@@ -1,5 +1,7 @@
 #include "imaging/codecs/photo_time.h"
 
+#include "imaging/codecs/metadata_module.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -7,34 +9,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <mutex>
 #include <optional>
 
-// exiv2 0.27 still names std::auto_ptr in its headers.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <exiv2/exiv2.hpp>
-#pragma GCC diagnostic pop
 
 namespace lumtrex {
 namespace {
 
 
 const QString kFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-
-std::mutex& xmp_mutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-void lock_xmp(void*, bool lock)
-{
-    if (lock)
-        xmp_mutex().lock();
-    else
-        xmp_mutex().unlock();
-}
 
 struct PhotoTime {
     QDate date;
@@ -59,26 +41,6 @@ std::optional<PhotoTime> parse_parts(const QString& text)
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     return PhotoTime{date, time};
-}
-
-// The DateTime tag's text; empty when the file has none or exiv2 cannot read it.
-QString exif_date_time(const QString& path)
-{
-    try {
-        auto image = Exiv2::ImageFactory::open(exiv2_path(path));
-        if (!image.get())
-            return {};
-        image->readMetadata();
-        const Exiv2::ExifData& exif = image->exifData();
-        const auto it = exif.findKey(Exiv2::ExifKey("Exif.Image.DateTime"));
-        if (it == exif.end())
-            return {};
-        return QString::fromStdString(it->toString());
-    } catch (...) {
-        // exiv2 throws Exiv2::AnyError for files it cannot read, and standard
-        // exceptions (bad_alloc, out_of_range) for some damaged ones.
-        return {};
-    }
 }
 
 struct FileInfo {
@@ -110,22 +72,6 @@ std::optional<FileInfo> file_info(const QString& path)
 
 }  // namespace
 
-// exiv2 takes a name with a scheme ("http://...") for a remote file; an absolute
-// path always starts with "/" and so is only ever opened as a local file.
-std::string exiv2_path(const QString& path)
-{
-    return QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
-}
-
-void prepare_exiv2()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-        Exiv2::XmpParser::initialize(lock_xmp, nullptr);
-    });
-}
-
 QDateTime parse_photo_time(const QString& text)
 {
     const auto parts = parse_parts(text);
@@ -147,8 +93,7 @@ QString read_photo_time(const QString& path)
     const auto info = file_info(path);
     if (!info)
         return {};
-    prepare_exiv2();
-    const QString tag = info->regular ? exif_date_time(path) : QString();
+    const QString tag = info->regular && may_hold_exif(path) ? exif_date_time(path) : QString();
     if (!tag.trimmed().remove(QChar(0)).isEmpty()) {
         // Formatted from the parts themselves, so a time that falls into a
         // daylight-saving gap is still written as the camera wrote it.

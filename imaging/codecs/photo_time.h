@@ -4,8 +4,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <string>
-
 namespace lumtrex {
 
 // "yyyy-mm-dd hh:mm:ss": the EXIF/TIFF DateTime tag (306) read without decoding
@@ -25,8 +23,5 @@ QDateTime parse_photo_time(const QString& text);
 // Prepares exiv2 once per process: its log muted and its XMP registry made safe for
 // several threads. Every function here that uses exiv2 calls it first.
 void prepare_exiv2();
-// The file name to hand to exiv2: the absolute path, so that no name is ever
-// taken for a URL.
-std::string exiv2_path(const QString& path);
 
 }  // namespace lumtrex

@@ -199,30 +199,6 @@ void Bitmap::fill(Rgb c)
             set_index(x, y, idx);
 }
 
-QImage Bitmap::wrap(bool with_alpha)
-{
-    if (empty())
-        return {};
-    if (format_ == PixelFormat::Bit24)
-        return QImage(data(), width_, height_, qsizetype(stride_), QImage::Format_BGR888);
-    if (format_ == PixelFormat::Bit32)
-        return QImage(data(), width_, height_, qsizetype(stride_),
-                      with_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    return {};
-}
-
-QImage Bitmap::wrap(bool with_alpha) const
-{
-    if (empty())
-        return {};
-    if (format_ == PixelFormat::Bit24)
-        return QImage(data(), width_, height_, qsizetype(stride_), QImage::Format_BGR888);
-    if (format_ == PixelFormat::Bit32)
-        return QImage(data(), width_, height_, qsizetype(stride_),
-                      with_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    return {};
-}
-
 bool Bitmap::operator==(const Bitmap& o) const
 {
     if (width_ != o.width_ || height_ != o.height_ || format_ != o.format_)
@@ -347,21 +323,6 @@ Bitmap convert(const Bitmap& src, PixelFormat f)
     case PixelFormat::Bit16: return to_hicolor(src, f);
     default: return {};
     }
-}
-
-Bitmap from_qimage(const QImage& img)
-{
-    if (img.isNull())
-        return {};
-    const bool alpha = img.hasAlphaChannel();
-    const QImage conv = img.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888);
-    Bitmap out;
-    if (!out.reset(conv.width(), conv.height(), alpha ? PixelFormat::Bit32 : PixelFormat::Bit24))
-        return out;
-    const std::size_t n = std::size_t(conv.width()) * (alpha ? 4 : 3);
-    for (int y = 0; y < conv.height(); ++y)
-        std::memcpy(out.row(y), conv.constScanLine(y), n);
-    return out;
 }
 
 }  // namespace lumtrex

@@ -1,0 +1,97 @@
+// The program's side of the metadata module: opens it at the first call that
+// needs exiv2 and forwards to it; and the check that spares loading it for
+// files that cannot carry EXIF.
+#include "imaging/codecs/codec_module.h"
+#include "imaging/codecs/jpeg_metadata.h"
+#include "imaging/codecs/metadata_module.h"
+#include "imaging/codecs/photo_time.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+namespace lumtrex {
+namespace {
+
+const MetadataFunctions* metadata_functions()
+{
+    static std::once_flag once;
+    static const MetadataFunctions* table = nullptr;
+    std::call_once(once, [] {
+        QString why;
+        table = static_cast<const MetadataFunctions*>(
+            open_codec_module(kMetadataModule, kMetadataEntry, kMetadataModuleVersion, why));
+    });
+    return table;
+}
+
+std::uint32_t be32(const unsigned char* p)
+{
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+// Walks a PNG's chunks from their headers alone. True when a chunk that can
+// carry EXIF is met, or when the chunk list cannot be followed to its end.
+bool png_may_hold_exif(int fd)
+{
+    off_t at = 8;
+    unsigned char head[8];
+    for (;;) {
+        if (pread(fd, head, 8, at) != 8)
+            return true;
+        const std::uint32_t length = be32(head);
+        if (length > 0x7fffffffu)
+            return true;
+        const char* type = reinterpret_cast<const char*>(head + 4);
+        if (!std::memcmp(type, "tEXt", 4) || !std::memcmp(type, "zTXt", 4) || !std::memcmp(type, "iTXt", 4) ||
+            !std::memcmp(type, "eXIf", 4))
+            return true;
+        if (!std::memcmp(type, "IEND", 4))
+            return false;
+        at += off_t(12) + off_t(length);
+    }
+}
+
+}  // namespace
+
+bool may_hold_exif(const QString& path)
+{
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return true;
+    unsigned char sig[8];
+    bool may = true;
+    if (pread(fd, sig, 8, 0) == 8) {
+        if (!std::memcmp(sig, "\x89PNG\r\n\x1a\n", 8))
+            may = png_may_hold_exif(fd);
+        else if (!std::memcmp(sig, "BM", 2) || !std::memcmp(sig, "GIF87a", 6) || !std::memcmp(sig, "GIF89a", 6))
+            may = false;
+    }
+    close(fd);
+    return may;
+}
+
+QString exif_date_time(const QString& path)
+{
+    const MetadataFunctions* m = metadata_functions();
+    return m ? m->exif_date_time(path) : QString();
+}
+
+bool copy_metadata_into_jpeg(const QString& source, QByteArray& jpeg, int width, int height)
+{
+    const MetadataFunctions* m = metadata_functions();
+    return m && m->copy_metadata_into_jpeg(source, jpeg, width, height);
+}
+
+void prepare_exiv2()
+{
+    if (const MetadataFunctions* m = metadata_functions())
+        m->prepare_exiv2();
+}
+
+}  // namespace lumtrex

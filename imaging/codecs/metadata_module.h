@@ -1,0 +1,39 @@
+// The metadata module: the program's use of exiv2 (photo time, copying metadata
+// into a JPEG written), opened at the first call that needs it; see
+// codec_module.h. exiv2 and what it pulls in cost more to load than an info run
+// on a picture without metadata takes.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+
+namespace lumtrex {
+
+struct MetadataFunctions {
+    int version;
+    QString (*exif_date_time)(const QString& path);
+    bool (*copy_metadata_into_jpeg)(const QString& source, QByteArray& jpeg, int width, int height);
+    void (*prepare_exiv2)();
+};
+
+constexpr int kMetadataModuleVersion = 1;
+constexpr const char* kMetadataModule = "lumtrex_metadata.so";
+constexpr const char* kMetadataEntry = "lumtrex_metadata_functions";
+
+// The text of the EXIF DateTime tag; empty when the file has none or exiv2
+// cannot read it (or the module cannot be loaded).
+QString exif_date_time(const QString& path);
+
+// False only when the file's first bytes show a format from which exiv2 reads no
+// EXIF at all (BMP, GIF), or a PNG without any chunk that can carry it (tEXt,
+// zTXt, iTXt, eXIf); then exif_date_time would give nothing and exiv2 need not be
+// loaded. True whenever in doubt.
+bool may_hold_exif(const QString& path);
+
+// The file name to hand to exiv2: the absolute path, so that no name is ever
+// taken for a URL. (Inside the module.)
+std::string exiv2_path(const QString& path);
+
+}  // namespace lumtrex

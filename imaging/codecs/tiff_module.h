@@ -1,0 +1,22 @@
+// The table of entry points of the TIFF module (libtiff and the compression
+// libraries it pulls in), opened at the first TIFF read or write; see
+// codec_module.h.
+#pragma once
+
+#include "imaging/codecs/image_result.h"
+
+#include <QByteArray>
+
+namespace lumtrex {
+
+struct TiffCodecs {
+    int version;
+    ImageResult (*decode_tiff)(const QByteArray& file);
+    bool (*encode_tiff)(const Bitmap& bmp, QByteArray& out);
+};
+
+constexpr int kTiffModuleVersion = 1;
+constexpr const char* kTiffModule = "lumtrex_tiff.so";
+constexpr const char* kTiffEntry = "lumtrex_tiff_codecs";
+
+}  // namespace lumtrex
