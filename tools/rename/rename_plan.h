@@ -1,0 +1,71 @@
+// The batch renamer's plan: one row per entry, old name and new name in one
+// folder, with what can be told before anything is renamed (names that are
+// unsafe, new names that clash with an existing file or with each other).
+#pragma once
+
+#include "tools/rename/rename_template.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace lumtrex::rename {
+
+// One entry to rename: its folder and its name, both as the file system
+// spells them (bytes).
+struct Entry {
+    QByteArray dir;      // absolute folder
+    QByteArray name;     // name in that folder
+    QString problem;     // set when the entry cannot be told apart on disk
+};
+
+enum class Clash {
+    None,
+    Existing,   // another file or folder already has the new name when this row's turn comes
+    Duplicate,  // another row gets the same new name
+};
+
+struct PlanRow {
+    Entry entry;
+    QByteArray new_name;
+    Clash clash = Clash::None;
+    bool unchanged() const { return entry.name == new_name; }
+};
+
+// dir + "/" + name.
+QByteArray join(const QByteArray& dir, const QByteArray& name);
+
+// The entries named by the main list: a folder and the names it shows. A name
+// the list could only show with replacement characters (its bytes are not
+// valid UTF-8) is looked up among the folder's entries; when several entries
+// show the same way the entry gets a problem text instead of a guess.
+std::vector<Entry> resolve_entries(const QString& folder, const QStringList& names);
+// One path from the command line, looked up the same way.
+Entry resolve_path(const QString& path);
+
+// Old names to new names, in entry order; clashes not yet marked.
+std::vector<PlanRow> build_plan(const std::vector<Entry>& entries, const RenameOptions& opt);
+
+// The refusal of templates that leave names as they are: false when the name
+// template has neither "#" nor "*", or has "*" but no "#" while the extension
+// template has neither.
+bool templates_change_names(const RenameOptions& opt);
+// The message of that refusal.
+QString unchanged_names_text();
+
+// Marks rows whose new name is taken when their turn comes (rows run top to
+// bottom, so a name that an earlier row moves away is free) and rows sharing
+// one new name. Returns the number of marked rows.
+int mark_clashes(std::vector<PlanRow>& plan);
+
+// A row whose new name cannot be used as a file name, or a template that
+// would put control characters into names.
+struct UnsafeRow {
+    int row;        // -1 for a template
+    QString text;   // the message, naming the entry
+};
+std::vector<UnsafeRow> unsafe_rows(const std::vector<PlanRow>& plan, const RenameOptions& opt);
+
+}  // namespace lumtrex::rename
