@@ -29,6 +29,9 @@ const char* const kUsage =
     "                                    one animated GIF from the pictures in order\n"
     "  edit --settings FILE.json [--save new|overwrite|dir:PATH] FILE...  (or edit --print-defaults)\n"
     "                                    the editor's batch run: stamps, watermarks, effects, crop, borders\n"
+    "  rename --name TEMPLATE [--ext TEMPLATE] [--start N|LETTERS] [--step N] [--letters]\n"
+    "         [--case upper|lower] [--dry-run] FILE...  (or rename --undo JOURNAL)\n"
+    "                                    rename from templates, never replacing; undo from the journal\n"
     "\n"
     "convert, resize, rotate and edit take --jobs N to work on N files at once.\n"
     "A file name that begins with a dash can be given after \"--\".\n";
@@ -42,6 +45,7 @@ const Command kCommands[] = {
     {"info", lumtrex::cli::cmd_info},       {"convert", lumtrex::cli::cmd_convert},
     {"resize", lumtrex::cli::cmd_resize},   {"rotate", lumtrex::cli::cmd_rotate},
     {"gif-frames", lumtrex::cli::cmd_gif_frames}, {"gif", lumtrex::cli::cmd_gif},
+    {"rename", lumtrex::cli::cmd_rename},
 };
 
 // Qt's own notes (a missing runtime folder and the like) are not for the user of

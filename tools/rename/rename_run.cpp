@@ -81,7 +81,7 @@ QByteArray journal_unescape(const QByteArray& text)
 }
 
 RunReport run_plan(const std::vector<PlanRow>& plan, const QString& journal_dir, const FailureHandler& on_failure,
-                   NoReplaceMethod method)
+                   NoReplaceMethod method, const RenamedHandler& on_renamed)
 {
     RunReport rep;
     QFile journal;
@@ -108,6 +108,8 @@ RunReport run_plan(const std::vector<PlanRow>& plan, const QString& journal_dir,
                 if (!journal.flush() && rep.journal_error.isEmpty())
                     rep.journal_error = journal.errorString();
             }
+            if (on_renamed)
+                on_renamed(row);
             continue;
         }
         ++rep.failed;
@@ -118,6 +120,8 @@ RunReport run_plan(const std::vector<PlanRow>& plan, const QString& journal_dir,
     }
     return rep;
 }
+
+QString journal_folder(const QString& data_dir) { return QDir(data_dir).filePath(QStringLiteral("rename-journal")); }
 
 QString last_journal(const QString& journal_dir)
 {

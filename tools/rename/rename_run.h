@@ -24,12 +24,17 @@ struct RunReport {
 
 // Told about a failed row with the reason; returns true to go on with the next row.
 using FailureHandler = std::function<bool(const PlanRow& row, const QString& why)>;
+// Told about each row renamed.
+using RenamedHandler = std::function<void(const PlanRow& row)>;
 
 // Renames the rows from top to bottom, never replacing anything. Each rename
 // done is written to a journal in `journal_dir` (created when missing; none
 // when empty) as it happens.
 RunReport run_plan(const std::vector<PlanRow>& plan, const QString& journal_dir, const FailureHandler& on_failure,
-                   NoReplaceMethod method = NoReplaceMethod::Auto);
+                   NoReplaceMethod method = NoReplaceMethod::Auto, const RenamedHandler& on_renamed = {});
+
+// Where the journals go inside the program's data folder.
+QString journal_folder(const QString& data_dir);
 
 // The newest journal of `journal_dir` that has not been undone; empty when none.
 QString last_journal(const QString& journal_dir);
