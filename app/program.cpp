@@ -2,9 +2,13 @@
 
 #include "app/capture_hand_over.h"
 #include "app/main_window.h"
+#include "app/rename_plug.h"
 #include "app/settings_dialog.h"
+#include "platform/app_paths.h"
 #include "platform/desktop_entry.h"
 #include "platform/media_types.h"
+#include "tools/rename/rename_run.h"
+#include "tools/rename/window/rename_window.h"
 #include "ui/about/about_box.h"
 #include "ui/about/help_window.h"
 #include "ui/dialog_prompt.h"
@@ -37,9 +41,11 @@ int run_program(int argc, char** argv)
     SetupDialog setup(form1.state(), &form1);
     HelpWindow form11(&form1);
     CaptureOverlay copyscreen(prompt, capture_hand_over(form1), &form1);
+    RenameWindow batname(prompt, rename::journal_folder(data_folder()), &form1);
 
     form1.plug(Command::Settings, [&setup] { setup.exec(); });
     form1.plug(Command::Capture, [&prompt, &copyscreen] { capture_screen(prompt, copyscreen); });
+    plug_rename(form1, batname);
     form1.plug(Command::About, [&form6] { form6.exec(); });
     form1.plug(Command::Help, [&form11] {
         form11.show();
