@@ -1,6 +1,7 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "imaging/codecs/loader.h"
+#include "imaging/codecs/picture_header.h"
 #include "imaging/codecs/photo_time.h"
 #include "imaging/pixels/depth.h"
 
@@ -15,14 +16,20 @@ int cmd_info(const QStringList& args)
         return refuse(p, QStringLiteral("usage: lumtrex-cli info FILE..."));
     int failed = 0;
     for (const QString& file : p.files) {
-        const ImageResult r = load_any(file);
-        if (!r.ok()) {
-            err_line(file + QStringLiteral(": ") + describe_load_error(r));
-            ++failed;
-            continue;
+        // The header tells size and depth where the format allows; every other
+        // picture, and one whose header the decoder would not accept, is decoded.
+        std::optional<PictureHeader> h = read_picture_header(file);
+        if (!h) {
+            const ImageResult r = load_any(file);
+            if (!r.ok()) {
+                err_line(file + QStringLiteral(": ") + describe_load_error(r));
+                ++failed;
+                continue;
+            }
+            h = PictureHeader{r.bitmap.width(), r.bitmap.height(), r.depth};
         }
-        out_line(QStringList{file, QString::number(r.bitmap.width()), QString::number(r.bitmap.height()),
-                             QString::number(pic_bits_for(r.depth)), depth_text(r.depth).trimmed(),
+        out_line(QStringList{file, QString::number(h->width), QString::number(h->height),
+                             QString::number(pic_bits_for(h->depth)), depth_text(h->depth).trimmed(),
                              read_photo_time(file)}
                      .join(QLatin1Char('\t')));
     }

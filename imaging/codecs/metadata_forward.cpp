@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -35,6 +36,22 @@ std::uint32_t be32(const unsigned char* p)
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 
+// A text chunk's keyword (its first bytes up to a NUL) names what it holds;
+// exiv2 takes EXIF only from the "Raw profile type ..." ones (compared here
+// without regard to case, to stay on the safe side).
+bool exif_keyword(int fd, off_t data_at, std::uint32_t length)
+{
+    static const char kPrefix[] = "raw profile type";
+    const std::size_t n = sizeof kPrefix - 1;
+    char key[sizeof kPrefix];
+    if (length < n || pread(fd, key, n, data_at) != ssize_t(n))
+        return length >= n;  // unreadable: let exiv2 look
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(key[i])) != kPrefix[i])
+            return false;
+    return true;
+}
+
 // Walks a PNG's chunks from their headers alone. True when a chunk that can
 // carry EXIF is met, or when the chunk list cannot be followed to its end.
 bool png_may_hold_exif(int fd)
@@ -48,8 +65,10 @@ bool png_may_hold_exif(int fd)
         if (length > 0x7fffffffu)
             return true;
         const char* type = reinterpret_cast<const char*>(head + 4);
-        if (!std::memcmp(type, "tEXt", 4) || !std::memcmp(type, "zTXt", 4) || !std::memcmp(type, "iTXt", 4) ||
-            !std::memcmp(type, "eXIf", 4))
+        if (!std::memcmp(type, "eXIf", 4))
+            return true;
+        if ((!std::memcmp(type, "tEXt", 4) || !std::memcmp(type, "zTXt", 4) || !std::memcmp(type, "iTXt", 4)) &&
+            exif_keyword(fd, at + 8, length))
             return true;
         if (!std::memcmp(type, "IEND", 4))
             return false;

@@ -27,9 +27,9 @@ constexpr const char* kMetadataEntry = "lumtrex_metadata_functions";
 QString exif_date_time(const QString& path);
 
 // False only when the file's first bytes show a format from which exiv2 reads no
-// EXIF at all (BMP, GIF), or a PNG without any chunk that can carry it (tEXt,
-// zTXt, iTXt, eXIf); then exif_date_time would give nothing and exiv2 need not be
-// loaded. True whenever in doubt.
+// EXIF at all (BMP, GIF), or a PNG without any chunk that can carry it (an eXIf
+// chunk, or a text chunk keyed "Raw profile type ..."); then exif_date_time would
+// give nothing and exiv2 need not be loaded. True whenever in doubt.
 bool may_hold_exif(const QString& path);
 
 // The file name to hand to exiv2: the absolute path, so that no name is ever

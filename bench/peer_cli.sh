@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# lumtrex-cli side by side with the command-line tools of ImageMagick,
+# GraphicsMagick and libvips, as whole processes, in one run: start-up, info,
+# resize to 800 x 600 (Lanczos, quality 80), convert to GIF and rotate by 90
+# degrees, on a generated 4000 x 3000 photo-like JPEG. Every process is pinned
+# to one core (taskset, when there); the runs of all tools alternate so that all
+# see the same load. Printed: the median CPU time (user + sys, which a loaded
+# machine disturbs far less than wall time) and the median wall time of each
+# tool, and lumtrex's CPU time as a ratio of each peer's.
+#
+#   bench/peer_cli.sh [BUILD_DIR] [RUNS]      (defaults: build, 7)
+#
+# It installs nothing: a peer that is not installed is left out, and a step a
+# peer cannot do (a GIF writer missing from a libvips build) is shown as "-".
+set -euo pipefail
+
+build=${1:-build}
+runs=${2:-7}
+cli=$build/cli/lumtrex-cli
+[ -x "$cli" ] || { echo "no $cli: build lumtrex-cli first" >&2; exit 2; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# The photo: made by the resize benchmark when it is built, else by ImageMagick.
+photo=$tmp/photo.jpg
+if [ -x "$build/bench/bench_resize_job" ]; then
+    "$build/bench/bench_resize_job" make "$photo"
+elif command -v convert >/dev/null; then
+    convert -size 4000x3000 plasma:fractal -seed 1 -quality 92 "$photo"
+else
+    echo "cannot make a test photo: build bench_resize_job (LUMTREX_BUILD_BENCH=ON)" >&2
+    exit 2
+fi
+
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c 0)
+
+# Tools present, and for each step the command line of each. In every command
+# IN is the input, OUT a fresh output path; both are filled in per run.
+tools=(lumtrex)
+command -v convert >/dev/null && convert -version 2>/dev/null | grep -q ImageMagick && tools+=(imagemagick)
+command -v gm >/dev/null && tools+=(graphicsmagick)
+command -v vips >/dev/null && tools+=(libvips)
+
+cmd_of() {  # step tool -> the command, or nothing when the tool cannot do the step
+    local step=$1 tool=$2
+    case $step/$tool in
+    start-up/lumtrex) echo "$cli --help" ;;
+    start-up/imagemagick) echo "convert -version" ;;
+    start-up/graphicsmagick) echo "gm version" ;;
+    start-up/libvips) echo "vips --version" ;;
+    info/lumtrex) echo "$cli info IN" ;;
+    info/imagemagick) echo "identify IN" ;;
+    info/graphicsmagick) echo "gm identify IN" ;;
+    info/libvips) echo "vipsheader IN" ;;
+    resize/lumtrex) echo "$cli resize --size 800x600 --filter sharp IN" ;;
+    resize/imagemagick) echo "convert IN -filter Lanczos -resize 800x600! -quality 80 OUT.jpg" ;;
+    resize/graphicsmagick) echo "gm convert IN -filter Lanczos -resize 800x600! -quality 80 OUT.jpg" ;;
+    resize/libvips) echo "vips resize IN OUT.jpg[Q=80] 0.2 --kernel lanczos3" ;;
+    gif/lumtrex) echo "$cli convert --to gif IN" ;;
+    gif/imagemagick) echo "convert IN OUT.gif" ;;
+    gif/graphicsmagick) echo "gm convert IN OUT.gif" ;;
+    gif/libvips) vips -l 2>/dev/null | grep -q gifsave && echo "vips copy IN OUT.gif" ;;
+    rotate/lumtrex) echo "$cli rotate cw IN" ;;
+    rotate/imagemagick) echo "convert IN -rotate 90 -quality 80 OUT.jpg" ;;
+    rotate/graphicsmagick) echo "gm convert IN -rotate 90 -quality 80 OUT.jpg" ;;
+    rotate/libvips) echo "vips rot IN OUT.jpg[Q=80] d90" ;;
+    esac
+}
+
+# Runs one command on a fresh copy of the photo in a folder of its own (the
+# commands that write do so beside their input); prints "cpu_ms wall_ms".
+run_once() {
+    local command=$1 dir
+    dir=$(mktemp -d "$tmp/run.XXXX")
+    cp "$photo" "$dir/in.jpg"
+    command=${command//IN/$dir/in.jpg}
+    command=${command//OUT/$dir/out}
+    local t0 t1 cpu words
+    read -ra words <<<"$command"
+    t0=$(date +%s%N)
+    cpu=$( { TIMEFORMAT='%3U %3S'; time "${pin[@]}" "${words[@]}" >/dev/null 2>&1; } 2>&1 ) || true
+    t1=$(date +%s%N)
+    rm -rf "$dir"
+    awk -v c="$cpu" -v w=$(((t1 - t0) / 1000)) 'BEGIN { split(c, a, " "); printf "%.1f %.1f\n", (a[1] + a[2]) * 1000, w / 1000 }'
+}
+
+median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "-" }'; }
+
+steps=(start-up info resize gif rotate)
+declare -A cpu wall
+for ((i = 0; i < runs; ++i)); do
+    for step in "${steps[@]}"; do
+        for tool in "${tools[@]}"; do
+            command=$(cmd_of "$step" "$tool") || true
+            [ -n "$command" ] || continue
+            read -r c w < <(run_once "$command")
+            cpu[$step/$tool]+="$c "
+            wall[$step/$tool]+="$w "
+        done
+    done
+done
+
+echo "runs: $runs; photo: 4000 x 3000 JPEG; pinned: ${pin[*]:-no}; times in ms (median)"
+printf '%-9s %-15s %9s %9s %s\n' step tool cpu wall "lumtrex cpu / tool cpu"
+for step in "${steps[@]}"; do
+    ours=$(median <<<"${cpu[$step/lumtrex]}")
+    for tool in "${tools[@]}"; do
+        if [ -z "${cpu[$step/$tool]:-}" ]; then
+            printf '%-9s %-15s %9s %9s\n' "$step" "$tool" - -
+            continue
+        fi
+        c=$(median <<<"${cpu[$step/$tool]}")
+        w=$(median <<<"${wall[$step/$tool]}")
+        ratio=""
+        [ "$tool" != lumtrex ] && ratio=$(awk -v a="$ours" -v b="$c" 'BEGIN { if (b > 0) printf "%.2f", a / b }')
+        printf '%-9s %-15s %9s %9s %s\n' "$step" "$tool" "$c" "$w" "$ratio"
+    done
+done
