@@ -1,6 +1,9 @@
-// Writes the bundled pattern frames as ".zeb" files (32-bit Targa with alpha)
-// into the folder given on the command line.
+// Writes the bundled pattern frames as ".zeb" files (32-bit Targa with alpha),
+// and the sample watermark and mask as BMP files, into the folder given on the
+// command line.
 #include "assets/frame_art.h"
+#include "assets/sample_pictures.h"
+#include "imaging/codecs/bmp_codec.h"
 #include "imaging/codecs/tga_codec.h"
 
 #include <QByteArray>
@@ -28,6 +31,20 @@ int main(int argc, char** argv)
         QFile out(path);
         if (pic.format() != lumtrex::PixelFormat::Bit32 || !lumtrex::encode_tga_rle(pic, bytes) ||
             !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
+            return 1;
+        }
+    }
+    const struct {
+        const char* name;
+        lumtrex::Bitmap (*draw)();
+    } samples[] = {{"sample_logo.bmp", lumtrex::sample_logo}, {"sample_mask.bmp", lumtrex::sample_mask}};
+    for (const auto& s : samples) {
+        QByteArray bytes;
+        const QString path = QDir(folder).filePath(QString::fromLatin1(s.name));
+        QFile out(path);
+        if (!lumtrex::encode_bmp(s.draw(), bytes) || !out.open(QIODevice::WriteOnly) ||
+            out.write(bytes) != bytes.size()) {
             std::fprintf(stderr, "cannot write %s\n", path.toLocal8Bit().constData());
             return 1;
         }

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Makes the Debian package, unpacks it into a temporary root and runs the
+# unpacked lumtrex-cli from there: help, a conversion, and the bundled files
+# found under share/lumtrex. lintian, where installed, must report no error.
+#   package_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$tmp/pkg" > "$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; fail "cpack"; }
+deb=$(ls "$tmp"/pkg/lumtrex_*_amd64.deb 2>/dev/null | head -n 1)
+[ -n "$deb" ] || fail "no lumtrex_<version>_amd64.deb"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+case "$depends" in *libqt6gui6*) ;; *) fail "dependencies not found by dpkg-shlibdeps" ;; esac
+
+root="$tmp/root"
+dpkg-deb -x "$deb" "$root"
+for f in usr/bin/lumtrex usr/bin/lumtrex-cli \
+         usr/share/applications/lumtrex.desktop \
+         usr/share/icons/hicolor/scalable/apps/lumtrex.svg \
+         usr/share/man/man1/lumtrex-cli.1.gz \
+         usr/share/bash-completion/completions/lumtrex-cli \
+         usr/share/lumtrex/sample_logo.bmp usr/share/lumtrex/sample_mask.bmp; do
+  [ -e "$root/$f" ] || fail "missing /$f"
+done
+ls "$root"/usr/share/lumtrex/*.zeb > /dev/null || fail "no pattern frames"
+zcat "$root/usr/share/man/man1/lumtrex-cli.1.gz" | grep -q '^\.TH LUMTREX-CLI 1' || fail "manual page"
+bash -n "$root/usr/share/bash-completion/completions/lumtrex-cli" || fail "completion script"
+
+export XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=offscreen
+cli="$root/usr/bin/lumtrex-cli"
+"$cli" --help | grep -q '^Usage: lumtrex-cli' || fail "help"
+mkdir "$tmp/work"
+cp "$root/usr/share/lumtrex/sample_logo.bmp" "$tmp/work/logo.bmp"
+"$cli" convert --to jpeg --overwrite "$tmp/work/logo.bmp" || fail "conversion"
+info=$("$cli" info "$tmp/work/logo.JPG") || fail "info on the converted file"
+case "$info" in *$'\t'369$'\t'198$'\t'*) ;; *) fail "converted file: $info" ;; esac
+
+# The installed program keeps its own files in the user's data folder, with the
+# bundled frames copied there on first use.
+# A pattern frame of the bundled set, by name.
+frame=$(basename "$(ls "$root"/usr/share/lumtrex/*.zeb | head -n 1)" .zeb)
+"$cli" edit --print-defaults | sed -e 's/"frame_on": false/"frame_on": true/' \
+  -e "s/\"frame_name\": \"\"/\"frame_name\": \"$frame\"/" > "$tmp/settings.json" || fail "edit --print-defaults"
+mkdir "$tmp/out"
+"$cli" edit --settings "$tmp/settings.json" --save "dir:$tmp/out" "$tmp/work/logo.bmp" || fail "edit"
+[ -e "$tmp/out/logo.bmp" ] || fail "edit wrote nothing"
+ls "$XDG_DATA_HOME"/Lumtrex/*.zeb > /dev/null || fail "frames not copied to the data folder"
+[ -z "$(ls "$root/usr/bin" | grep -v '^lumtrex')" ] || fail "files written beside the installed programs"
+
+if command -v lintian > /dev/null; then
+  lintian --fail-on error "$deb" || fail "lintian"
+fi
+echo "package ok: $(basename "$deb")"
