@@ -26,12 +26,20 @@ std::string program_dir()
 
 const void* open_codec_module(const char* file_name, const char* entry, int version, QString& error)
 {
+    // Beside the program, then in <prefix>/lib/lumtrex for an installed one. The
+    // build tree's module folder is looked at only by programs that are
+    // themselves in the build tree: an installed program never loads code from
+    // wherever it happened to be built.
     std::vector<std::string> candidates;
     const std::string dir = program_dir();
-    if (!dir.empty())
+    if (!dir.empty()) {
         candidates.push_back(dir + '/' + file_name);
-#ifdef LUMTREX_MODULE_BUILD_DIR
-    candidates.push_back(std::string(LUMTREX_MODULE_BUILD_DIR) + '/' + file_name);
+        candidates.push_back(dir + "/../lib/lumtrex/" + file_name);
+    }
+#if defined(LUMTREX_MODULE_BUILD_DIR) && defined(LUMTREX_BUILD_ROOT)
+    const std::string build_root = LUMTREX_BUILD_ROOT "/";
+    if (dir.compare(0, build_root.size(), build_root) == 0)
+        candidates.push_back(std::string(LUMTREX_MODULE_BUILD_DIR) + '/' + file_name);
 #endif
     error = QStringLiteral("codec module %1 not found").arg(QLatin1String(file_name));
     for (const std::string& path : candidates) {

@@ -24,7 +24,8 @@ for f in usr/bin/lumtrex usr/bin/lumtrex-cli \
          usr/share/icons/hicolor/scalable/apps/lumtrex.svg \
          usr/share/man/man1/lumtrex-cli.1.gz \
          usr/share/bash-completion/completions/lumtrex-cli \
-         usr/share/lumtrex/sample_logo.bmp usr/share/lumtrex/sample_mask.bmp; do
+         usr/share/lumtrex/sample_logo.bmp usr/share/lumtrex/sample_mask.bmp \
+         usr/lib/lumtrex/lumtrex_cli_edit.so; do
   [ -e "$root/$f" ] || fail "missing /$f"
 done
 ls "$root"/usr/share/lumtrex/*.zeb > /dev/null || fail "no pattern frames"
