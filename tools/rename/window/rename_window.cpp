@@ -65,6 +65,20 @@ QLabel* label(QWidget* parent, const QString& text, const QRect& r)
     return l;
 }
 
+// A number field with its caption above and its arrows beside it:
+// LabeledEditN, LabeledEditNLabel and UpDownN.
+QLineEdit* number_field(QWidget* parent, int n, const QString& caption, const QString& text, int x, UpDown*& arrows)
+{
+    label(parent, caption, QRect(x, 90, 96, 18))->setObjectName(QStringLiteral("LabeledEdit%1Label").arg(n));
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(QStringLiteral("LabeledEdit%1").arg(n));
+    edit->setGeometry(x, 110, 78, 26);
+    arrows = new UpDown(parent);
+    arrows->setObjectName(QStringLiteral("UpDown%1").arg(n));
+    arrows->setGeometry(x + 78, 110, 18, 26);
+    return edit;
+}
+
 }  // namespace
 
 RenameWindow::RenameWindow(Prompt& prompt, const QString& journal_dir, QWidget* parent)
@@ -103,21 +117,8 @@ void RenameWindow::build()
     radio2_->setObjectName(QStringLiteral("RadioButton2"));
     radio2_->setGeometry(12, 114, 190, 22);
 
-    label(this, QStringLiteral("  起始点"), QRect(212, 90, 96, 18))->setObjectName(QStringLiteral("LabeledEdit1Label"));
-    labeled_edit1_ = new QLineEdit(QStringLiteral("0"), this);
-    labeled_edit1_->setObjectName(QStringLiteral("LabeledEdit1"));
-    labeled_edit1_->setGeometry(212, 110, 78, 26);
-    up_down1_ = new UpDown(this);
-    up_down1_->setObjectName(QStringLiteral("UpDown1"));
-    up_down1_->setGeometry(290, 110, 18, 26);
-
-    label(this, QStringLiteral(" 增加量"), QRect(317, 90, 96, 18))->setObjectName(QStringLiteral("LabeledEdit2Label"));
-    labeled_edit2_ = new QLineEdit(QStringLiteral("1"), this);
-    labeled_edit2_->setObjectName(QStringLiteral("LabeledEdit2"));
-    labeled_edit2_->setGeometry(317, 110, 78, 26);
-    up_down2_ = new UpDown(this);
-    up_down2_->setObjectName(QStringLiteral("UpDown2"));
-    up_down2_->setGeometry(395, 110, 18, 26);
+    labeled_edit1_ = number_field(this, 1, QStringLiteral("  起始点"), QStringLiteral("0"), 212, up_down1_);
+    labeled_edit2_ = number_field(this, 2, QStringLiteral(" 增加量"), QStringLiteral("1"), 317, up_down2_);
 
     auto* other = new QGroupBox(QStringLiteral("其它设置"), this);
     other->setObjectName(QStringLiteral("GroupBox1"));
