@@ -169,6 +169,10 @@ TEST_F(RenamePlan, NeverReplacesEitherWay)
         EXPECT_FALSE(why.isEmpty());
         EXPECT_EQ(content("1.jpg"), "one");
         EXPECT_EQ(content("2.jpg"), "two");
+        // Two names of one file (hard links) are two entries: still no replace.
+        ASSERT_EQ(::link(join(dir, "2.jpg").constData(), join(dir, "2b.jpg").constData()), 0);
+        EXPECT_FALSE(rename_no_replace(join(dir, "2.jpg"), join(dir, "2b.jpg"), &why, m));
+        EXPECT_TRUE(exists("2.jpg") && exists("2b.jpg"));
         // Folders: not even an empty folder is replaced.
         ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("d1/inner")));
         ASSERT_TRUE(QDir(tmp.path()).mkpath(QStringLiteral("d2")));

@@ -1,5 +1,6 @@
 #include "tools/rename/no_replace.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -87,8 +88,11 @@ bool rename_no_replace(const QByteArray& from, const QByteArray& to, QString* wh
         e = rename_once(from, temp, method);
         if (e == 0) {
             e = rename_once(temp, to, method);
-            if (e != 0)
-                rename_once(temp, from, method);
+            if (e != 0 && rename_once(temp, from, method) != 0) {
+                if (why)
+                    *why = QStringLiteral("%1；文件留在临时名称 %2").arg(err_text(e), QFile::decodeName(temp));
+                return false;
+            }
         }
     }
     if (e == 0)
