@@ -44,6 +44,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
         if (role == Qt::TextAlignmentRole)
             return QVariant(Qt::AlignRight | Qt::AlignVCenter);
     }
+    if (index.isValid() && index.column() == TypeColumn && role == Qt::DisplayRole && isDir(index))
+        return QStringLiteral("文件夹");
     if (index.isValid() && index.column() == DateColumn && role == Qt::DisplayRole)
         return lastModified(index).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
     return QFileSystemModel::data(index, role);

@@ -85,7 +85,8 @@ void MainWindow::build_layout()
     // Folder tree over the whole file system.
     tree_model_ = new QFileSystemModel(this);
     tree_model_->setObjectName(QStringLiteral("ShellTreeModel"));
-    tree_model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    // Hidden folders too, as the list shows hidden entries.
+    tree_model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives | QDir::Hidden);
     tree_model_->setReadOnly(true);
     tree_model_->setRootPath(QDir::rootPath());
     tree_view_ = new QTreeView(splitter2_);

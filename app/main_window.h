@@ -88,6 +88,8 @@ public:
     // Loads the first selected file into the preview; see the selection rules.
     bool showpic();
     QString panel_text(int panel) const;
+    // Where the list's menu last opened, in screen coordinates ((-1, -1) before it has).
+    QPoint popup_point() const { return popup_point_; }
 
     // ---- commands ----
     void step(int direction);  // +1 next, -1 previous
@@ -186,6 +188,7 @@ private:
     QAction* n59_ = nullptr;
 
     QString folder_;
+    QPoint popup_point_{-1, -1};
     bool full_ = false;
     bool shown_ = false;
     bool shut_down_ = false;

@@ -10,9 +10,9 @@
 #include "imaging/pixels/depth.h"
 #include "imaging/pixels/exts.h"
 #include "imaging/prompt.h"
+#include "platform/open_with.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -22,7 +22,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QTreeView>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -480,11 +479,17 @@ void MainWindow::list_double_click(const QModelIndex& index)
         preview_->show_video_full_screen(n58_, n59_);
         return;
     }
-    // Otherwise the file opens in the program the desktop has for it.
+    // Otherwise the file opens in the program the desktop has for it; the user
+    // hears when there is none.
     if (item.isValid())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(list_model_->filePath(item)));
+        open_with_desktop(list_model_->filePath(item), this,
+                          [this] { prompt_->tell(QString::fromUtf8(kNoProgramText)); });
 }
 
-void MainWindow::list_menu(const QPoint& global_pos) { popup1_->popup(global_pos); }
+void MainWindow::list_menu(const QPoint& global_pos)
+{
+    popup_point_ = global_pos;
+    popup1_->popup(global_pos);
+}
 
 }  // namespace lumtrex

@@ -285,6 +285,26 @@ void PreviewPane::paint_black()
     paintbox_->update();
 }
 
+namespace {
+
+bool has_visible_alpha(const Bitmap& v)
+{
+    if (v.format() != PixelFormat::Bit32)
+        return false;
+    bool any = false;
+    for (int y = 0; y < v.height() && !any; ++y) {
+        const std::uint8_t* row = v.row(y);
+        for (int x = 0; x < v.width(); ++x)
+            if (row[4 * x + 3] != 0) {
+                any = true;
+                break;
+            }
+    }
+    return any;
+}
+
+}  // namespace
+
 bool PreviewPane::compose(int box_w, int box_h)
 {
     if (box_w <= 0 || box_h <= 0)
@@ -307,7 +327,10 @@ bool PreviewPane::compose(int box_w, int box_h)
             if (raised.empty())
                 return false;
         }
-        const QImage src = direct ? v.wrap() : std::as_const(raised).wrap();
+        // A picture with transparency is drawn over the preview's black ground;
+        // one whose alpha bytes are all zero (a 32-bit bitmap that leaves them
+        // unused) is opaque.
+        const QImage src = direct ? v.wrap(has_visible_alpha(v)) : std::as_const(raised).wrap();
         QImage dst = state_.paint_bmp.wrap();
         QPainter p(&dst);
         if (place->stretch) {

@@ -1,8 +1,10 @@
 #include "app/program.h"
 
 #include "app/capture_hand_over.h"
+#include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/rename_plug.h"
+#include "app/quick_selection.h"
 #include "app/settings_dialog.h"
 #include "platform/app_paths.h"
 #include "platform/desktop_entry.h"
@@ -23,7 +25,7 @@ int run_program(int argc, char** argv)
     choose_media_backend();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumtrex"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Lumtrex"));
+    // No display name: the window system would append it to every caption.
     // The interface speaks Chinese; file types and dates in the list follow it.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
@@ -43,6 +45,8 @@ int run_program(int argc, char** argv)
     CaptureOverlay copyscreen(prompt, capture_hand_over(form1), &form1);
     RenameWindow batname(prompt, rename::journal_folder(data_folder()), &form1);
 
+    FileCommands file_commands(form1);
+    QuickSelection quick_selection(form1);
     form1.plug(Command::Settings, [&setup] { setup.exec(); });
     form1.plug(Command::Capture, [&prompt, &copyscreen] { capture_screen(prompt, copyscreen); });
     plug_rename(form1, batname);

@@ -1,0 +1,69 @@
+#include "tools/transform/transform_file.h"
+
+#include "imaging/animation/gif_anim.h"
+#include "imaging/animation/gif_transform.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/pixels/depth.h"
+#include "imaging/pixels/exts.h"
+#include "imaging/prompt.h"
+
+namespace lumtrex {
+
+namespace {
+
+QString load_message(const QString& why)
+{
+    if (why.startsWith(QLatin1String("Unknown picture file extension")))
+        return why;
+    return QString::fromUtf8(kLoadFailedText) + QStringLiteral(" (") + why + QLatin1Char(')');
+}
+
+TransformFileResult result(TransformOutcome o, QString detail = {})
+{
+    TransformFileResult r;
+    r.outcome = o;
+    r.detail = std::move(detail);
+    return r;
+}
+
+}  // namespace
+
+TransformFileResult transform_file(const QString& path, Transform t, const SaveOptions& opt,
+                                   const QString& conv_exts, Prompt& prompt,
+                                   const std::function<void()>& between_frames)
+{
+    if (!has_kind(path, conv_exts))
+        return result(TransformOutcome::Skipped);
+    if (file_ext(path) == QLatin1String(".gif")) {
+        QByteArray bytes;
+        QString why;
+        if (!read_file_bytes(path, bytes, &why))
+            return result(TransformOutcome::LoadFailed, load_message(why));
+        // A damaged GIF is left alone rather than rewritten from the part that
+        // could still be read.
+        const GifSummary s = scan_gif(bytes);
+        if (!s.ok())
+            return result(TransformOutcome::LoadFailed, load_message(s.error));
+        if (s.frame_count >= 2) {
+            QByteArray out;
+            if (!transform_animation(bytes, t, opt.gif_palette, out, &why, between_frames) ||
+                !write_file_atomically(path, out, &why)) {
+                prompt.tell(QString::fromUtf8(kSaveFailedText));
+                return result(TransformOutcome::SaveFailed, why);
+            }
+            return result(TransformOutcome::Done);
+        }
+    }
+    ImageResult r = load_preview(path);
+    if (!r.ok())
+        return result(TransformOutcome::LoadFailed, load_message(r.error));
+    SaveOptions o = opt;
+    o.pic_bits = pic_bits_for(r.depth);
+    if (!apply_transform(r.bitmap, t))
+        return result(TransformOutcome::SaveFailed, QStringLiteral("out of memory"));
+    if (!savepic(path, path, r.bitmap, o, prompt))
+        return result(TransformOutcome::SaveFailed);
+    return result(TransformOutcome::Done);
+}
+
+}  // namespace lumtrex

@@ -1,0 +1,34 @@
+// The progress dialog of a file operation: one progress bar and a cancel button,
+// no file names; questions and errors go through the program's prompt.
+#pragma once
+
+#include "platform/file_operation.h"
+
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+namespace lumtrex {
+
+class Prompt;
+
+class FileOpDialog : public FileOpUi {
+public:
+    // `title`: "拷贝文件", "删除文件", ...
+    FileOpDialog(Prompt& prompt, const QString& title, QWidget* owner);
+    ~FileOpDialog() override;
+
+    bool confirm_delete(int count, const QString& first) override;
+    bool confirm_overwrite(const QString& target, bool folder) override;
+    bool progress(std::int64_t done, std::int64_t total) override;
+    void error(const QString& text) override;
+
+    QProgressDialog* dialog() const { return dialog_.get(); }
+
+private:
+    Prompt& prompt_;
+    std::unique_ptr<QProgressDialog> dialog_;
+};
+
+}  // namespace lumtrex
