@@ -13,12 +13,29 @@
 namespace lumtrex {
 namespace {
 
+class QuickSelect : public test::WindowFixture {
+protected:
+    void write_kb(const char* name, int kb) { write(QString::fromUtf8(name), QByteArray(kb * 1024, 'k')); }
+    // Runs `fill` on the dialog once it is shown modally, then presses "确  定".
+    template <typename Dialog>
+    void answer(Dialog* dialog, std::function<void(Dialog*)> fill, int presses = 1)
+    {
+        QTimer::singleShot(0, dialog, [=] {
+            fill(dialog);
+            for (int i = 0; i < presses; ++i)
+                dialog->template findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+    }
+};
+
 ListEntry entry(const char* name, const char* size, const char* date = "2024-05-13 10:20")
 {
     return {QString::fromUtf8(name), QString::fromUtf8(size), QStringLiteral("JPEG 图像"), QString::fromUtf8(date)};
 }
 
-TEST(QuickSelect, SimilarSizeKeepsToTheToleranceOnEachSide)
+TEST_F(QuickSelect, SimilarSizeKeepsToTheToleranceOnEachSide)
 {
     const std::vector<ListEntry> list = {entry("89", "89KB"),   entry("90", "90KB"),   entry("100", "100KB"),
                                          entry("110", "110KB"), entry("111", "111KB"), entry("dir", ""),
@@ -41,7 +58,7 @@ TEST(QuickSelect, SimilarSizeKeepsToTheToleranceOnEachSide)
         EXPECT_FALSE(parse_tolerance(QString::fromLatin1(bad))) << bad;
 }
 
-TEST(QuickSelect, SimilarTimeComparesTheChosenPrecision)
+TEST_F(QuickSelect, SimilarTimeComparesTheChosenPrecision)
 {
     const std::vector<ListEntry> list = {entry("a", "1KB", "2024-05-13 10:20"), entry("b", "1KB", "2024-05-13 23:59"),
                                          entry("c", "1KB", "2024-05-01 08:00"), entry("d", "1KB", "2023-05-13 10:20"),
@@ -56,7 +73,7 @@ TEST(QuickSelect, SimilarTimeComparesTheChosenPrecision)
     EXPECT_FALSE(normalised_date(QStringLiteral("2024-02-30 10:00")));
 }
 
-TEST(QuickSelect, SimilarNameOddEvenAndSameType)
+TEST_F(QuickSelect, SimilarNameOddEvenAndSameType)
 {
     const std::vector<ListEntry> list = {entry("IMG_0001.JPG", "1KB"), entry("img_0002.jpg", "1KB"),
                                          entry("DSC0001.JPG", "1KB"), entry("other.png", "1KB")};
@@ -68,7 +85,7 @@ TEST(QuickSelect, SimilarNameOddEvenAndSameType)
     EXPECT_EQ(rows_same_type(list, QStringLiteral("JPEG 图像")), (QList<int>{0, 1, 2, 3}));
 }
 
-TEST(QuickSelect, ListingHasTitlesOneLinePerEntryAndTheClosingLine)
+TEST_F(QuickSelect, ListingHasTitlesOneLinePerEntryAndTheClosingLine)
 {
     EXPECT_EQ(file_list_text({}), QStringLiteral("名称\t大小\t类型\t修改时间\r\n此列表文件由Fendrel提供！\r\n").toUtf8());
     const ListEntry odd{QStringLiteral("two\nlines\t.jpg"), QStringLiteral("1KB"), QStringLiteral("JPEG 图像"),
@@ -78,24 +95,8 @@ TEST(QuickSelect, ListingHasTitlesOneLinePerEntryAndTheClosingLine)
     EXPECT_EQ(lines[1], QStringLiteral("two lines .jpg\t1KB\tJPEG 图像\t2024-05-13 10:20"));
 }
 
-class QuickSelectWindow : public test::WindowFixture {
-protected:
-    void write_kb(const char* name, int kb) { write(QString::fromUtf8(name), QByteArray(kb * 1024, 'k')); }
-    // Runs `fill` on the dialog once it is shown modally, then presses "确  定".
-    template <typename Dialog>
-    void answer(Dialog* dialog, std::function<void(Dialog*)> fill, int presses = 1)
-    {
-        QTimer::singleShot(0, dialog, [=] {
-            fill(dialog);
-            for (int i = 0; i < presses; ++i)
-                dialog->template findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
-            if (dialog->isVisible())
-                dialog->reject();
-        });
-    }
-};
 
-TEST_F(QuickSelectWindow, SimilarSizeRefusesBadNumbersThenSelects)
+TEST_F(QuickSelect, SimilarSizeRefusesBadNumbersThenSelects)
 {
     write_kb("k090.dat", 90);
     write_kb("k100.dat", 100);
@@ -121,7 +122,7 @@ TEST_F(QuickSelectWindow, SimilarSizeRefusesBadNumbersThenSelects)
     EXPECT_EQ(selected_names(), (QStringList{QStringLiteral("k100.dat"), QStringLiteral("k110.dat")}));
 }
 
-TEST_F(QuickSelectWindow, NameDialogStartsWithTheSelectedNameAndMatchesFromTheStart)
+TEST_F(QuickSelect, NameDialogStartsWithTheSelectedNameAndMatchesFromTheStart)
 {
     for (const char* n : {"IMG_0001.JPG", "img_0002.jpg", "IMG_0003.JPG", "DSC0001.JPG"})
         write(QString::fromUtf8(n), "x");
@@ -145,7 +146,7 @@ TEST_F(QuickSelectWindow, NameDialogStartsWithTheSelectedNameAndMatchesFromTheSt
     EXPECT_EQ(selected_names(), (QStringList{QStringLiteral("DSC0001.JPG"), QStringLiteral("IMG_0001.JPG")}));
 }
 
-TEST_F(QuickSelectWindow, TimeTypeOddEvenAndTheDialogsPlace)
+TEST_F(QuickSelect, TimeTypeOddEvenAndTheDialogsPlace)
 {
     for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.txt", "e.jpg"})
         write(QString::fromUtf8(n), "x");
@@ -173,7 +174,7 @@ TEST_F(QuickSelectWindow, TimeTypeOddEvenAndTheDialogsPlace)
     EXPECT_EQ(selected_names(), (QStringList{QStringLiteral("b.jpg"), QStringLiteral("d.txt")}));
 }
 
-TEST_F(QuickSelectWindow, ExportWritesTheListingAndTellsWhere)
+TEST_F(QuickSelect, ExportWritesTheListingAndTellsWhere)
 {
     write(QStringLiteral("a.jpg"), QByteArray(1500, 'x'));
     QDir().mkpath(file(QStringLiteral("sub")));
