@@ -155,8 +155,9 @@ TEST_F(FileOps, CancelledCopyLeavesNoHalfWrittenTarget)
                   kFileOpCancelled);
         for (const QString& e : tree(dst)) {
             EXPECT_FALSE(e.contains(QStringLiteral(".lumtrex-"))) << e.toStdString();
-            if (e == QStringLiteral("big.bin"))
+            if (e == QStringLiteral("big.bin")) {
                 EXPECT_EQ(read_all(dst + QStringLiteral("/big.bin")), big);
+            }
             EXPECT_FALSE(e.startsWith(QStringLiteral("folder"))) << e.toStdString();  // taken back whole
         }
         EXPECT_EQ(tree(src), all);
