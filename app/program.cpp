@@ -3,6 +3,7 @@
 #include "app/capture_hand_over.h"
 #include "app/file_commands.h"
 #include "app/main_window.h"
+#include "app/movie_stills_host.h"
 #include "app/rename_plug.h"
 #include "app/quick_selection.h"
 #include "app/settings_dialog.h"
@@ -42,14 +43,16 @@ int run_program(int argc, char** argv)
     AboutBox form6(&form1);
     SetupDialog setup(form1.state(), &form1);
     HelpWindow form11(&form1);
-    CaptureOverlay copyscreen(prompt, capture_hand_over(form1), &form1);
     RenameWindow batname(prompt, rename::journal_folder(data_folder()), &form1);
+    CaptureOverlay copyscreen(prompt, capture_hand_over(form1), &form1);
+    MovieStillsWindow form14(prompt, movie_stills_host(form1), &form1);
 
     FileCommands file_commands(form1);
     QuickSelection quick_selection(form1);
     form1.plug(Command::Settings, [&setup] { setup.exec(); });
     form1.plug(Command::Capture, [&prompt, &copyscreen] { capture_screen(prompt, copyscreen); });
     plug_rename(form1, batname);
+    form1.plug(Command::MovieStills, [&form1, &form14] { open_movie_stills(form1, form14); });
     form1.plug(Command::About, [&form6] { form6.exec(); });
     form1.plug(Command::Help, [&form11] {
         form11.show();

@@ -16,7 +16,6 @@
 namespace lumtrex {
 
 const char* const kNoMovieText = "所选文件中没有发现可识别的影片！";
-const char* const kPlayerFailedText = "影片不能被识别！";
 const char* const kMovieUnreadableText = "该影片不能被识别！";
 const char* const kStillsDoneText = "所有图片生成完毕！";
 const char* const kSheetTooLargeText = "缩图尺寸过大，内存不足，无法生成！";

@@ -16,7 +16,6 @@ namespace lumtrex {
 class Prompt;
 
 extern const char* const kNoMovieText;          // "所选文件中没有发现可识别的影片！"
-extern const char* const kPlayerFailedText;     // "影片不能被识别！"
 extern const char* const kMovieUnreadableText;  // "该影片不能被识别！"
 extern const char* const kStillsDoneText;       // "所有图片生成完毕！"
 extern const char* const kSheetTooLargeText;    // the sheet cannot be held in memory
