@@ -14,5 +14,6 @@ int cmd_gif_frames(const QStringList& args);
 int cmd_gif(const QStringList& args);
 int cmd_edit(const QStringList& args);
 int cmd_rename(const QStringList& args);
+int cmd_stills(const QStringList& args);
 
 }  // namespace lumtrex::cli

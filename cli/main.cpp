@@ -32,6 +32,9 @@ const char* const kUsage =
     "  rename --name TEMPLATE [--ext TEMPLATE] [--start N|LETTERS] [--step N] [--letters]\n"
     "         [--case upper|lower] [--dry-run] FILE...  (or rename --undo JOURNAL)\n"
     "                                    rename from templates, never replacing; undo from the journal\n"
+    "  stills sheet|frames|gif [--start N] [--end N] [--interval N] [--width N] [--height N]\n"
+    "         [--rows N] [--cols N] [--gap N] [--gif-palette adaptive|system|web] -o DIR FILE...\n"
+    "                                    contact sheets, numbered stills or one GIF from .avi/.mpg/.mpeg/.vob\n"
     "\n"
     "convert, resize, rotate and edit take --jobs N to work on N files at once.\n"
     "A file name that begins with a dash can be given after \"--\".\n";
@@ -46,6 +49,7 @@ const Command kCommands[] = {
     {"resize", lumtrex::cli::cmd_resize},   {"rotate", lumtrex::cli::cmd_rotate},
     {"gif-frames", lumtrex::cli::cmd_gif_frames}, {"gif", lumtrex::cli::cmd_gif},
     {"rename", lumtrex::cli::cmd_rename},
+    {"stills", lumtrex::cli::cmd_stills},
 };
 
 // Qt's own notes (a missing runtime folder and the like) are not for the user of

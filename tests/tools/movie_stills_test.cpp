@@ -327,6 +327,38 @@ TEST_F(MovieStills, SheetLayoutAndLimits)
     (void)r;
 }
 
+// The command line makes the same files, byte for byte, from the same fields.
+TEST_F(MovieStills, CommandLineWritesTheSameFiles)
+{
+    const QString clip = movie(QStringLiteral("clip.mpg"), 30);
+    StillsFields f;
+    f.start = QStringLiteral("2");
+    f.end = QStringLiteral("9");
+    f.interval = QStringLiteral("3");
+    f.width = QStringLiteral("20");
+    f.height = QStringLiteral("15");
+    run(StillsCommand::Sequence, {clip}, f);
+    const QString cli_out = tmp.file(QStringLiteral("cli"));
+    ASSERT_TRUE(QDir().mkpath(cli_out));
+    QString err;
+    ASSERT_EQ(test::run(QStringLiteral(LUMTREX_CLI),
+                        {QStringLiteral("stills"), QStringLiteral("frames"), QStringLiteral("--start"), f.start,
+                         QStringLiteral("--end"), f.end, QStringLiteral("--interval"), f.interval,
+                         QStringLiteral("--width"), f.width, QStringLiteral("-o"), cli_out, clip},
+                        nullptr, &err),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(files(), QDir(cli_out).entryList(QDir::Files, QDir::Name));
+    ASSERT_EQ(files().size(), 3);
+    for (const QString& name : files())
+        EXPECT_EQ(test::read_all(out + QLatin1Char('/') + name), test::read_all(cli_out + QLatin1Char('/') + name))
+            << name.toStdString();
+    EXPECT_NE(test::run(QStringLiteral(LUMTREX_CLI),
+                        {QStringLiteral("stills"), QStringLiteral("sheet"), QStringLiteral("-o"), cli_out,
+                         tmp.file(QStringLiteral("a.jpg"))}),
+              0);
+}
+
 TEST_F(MovieStills, FieldNumbers)
 {
     EXPECT_EQ(field_number(QStringLiteral("30")), 30);
