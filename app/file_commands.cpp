@@ -220,9 +220,12 @@ void FileCommands::transform(Transform t)
         if (!item.isValid())
             continue;
         pump();
-        if (st.batch_stop || st.closing)
+        if (st.closing)
             break;
         run_one(w_.list_model()->filePath(item));
+        // Stopped: the file in hand is done but stays selected with the rest.
+        if (st.batch_stop)
+            break;
         panel_->set_progress(k, n);
         ++k;
         if (item.isValid())

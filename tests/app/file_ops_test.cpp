@@ -1,6 +1,7 @@
 // File commands: the file operation itself (copy, move, delete, cancel, full and
 // read-only targets), and the main window's copy, cut, paste, delete, new
 // folder, transforms, desktop background and GIF to frames.
+#include "app/preview_pane.h"
 #include "app/progress_panel.h"
 #include "imaging/animation/gif_anim.h"
 #include "imaging/animation/gif_frames.h"
@@ -8,6 +9,7 @@
 #include "imaging/codecs/bmp_codec.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"
+#include "imaging/codecs/png_codec.h"
 #include "imaging/codecs/tga_codec.h"
 #include "imaging/pixels/exts.h"
 #include "platform/file_operation.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 #include <csignal>
@@ -440,6 +443,48 @@ TEST_F(FileOps, BatchTransformFromTheWindowRewritesPicturesAndAnimations)
     press("ToolButton14");
     EXPECT_EQ(w->state().view_bmp.width(), 64);
     EXPECT_TRUE(w->panel_text(0).contains(QStringLiteral("64 x 48")));
+}
+
+TEST_F(FileOps, StopEndsTheBatchAfterTheFileInHand)
+{
+    for (const char* n : {"a.bmp", "b.bmp", "c.bmp"}) {
+        QByteArray b;
+        encode_bmp(test::photo_like(6, 4), b);
+        write(QString::fromLatin1(n), b);
+    }
+    open();
+    select({QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp")});
+    // The stop button is pressed while the first file is about to be done.
+    QTimer::singleShot(0, w.get(), [this] {
+        ASSERT_TRUE(files->progress_panel()->isVisible());
+        files->progress_panel()->stop_button()->click();
+    });
+    press("ToolButton15");
+    EXPECT_EQ(load_preview(file(QStringLiteral("a.bmp"))).bitmap.pixel(0, 0), test::photo_like(6, 4).pixel(0, 3));
+    EXPECT_EQ(load_preview(file(QStringLiteral("b.bmp"))).bitmap.pixel(0, 0), test::photo_like(6, 4).pixel(0, 0));
+    EXPECT_EQ(selected_names(), (QStringList{QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp")}));
+    EXPECT_FALSE(files->progress_panel()->isVisible());
+    EXPECT_TRUE(w->file_list()->isEnabled());
+}
+
+TEST_F(FileOps, TransparentPicturesArePreviewedOverTheBlackGround)
+{
+    Bitmap pic = Bitmap::make(20, 20, PixelFormat::Bit32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) {
+            std::uint8_t* p = pic.row(y) + 4 * x;
+            p[0] = 0, p[1] = 0, p[2] = 255;       // red under the transparent part
+            p[3] = x >= 10 ? 255 : 0;             // right half opaque
+        }
+    QByteArray png;
+    ASSERT_TRUE(encode_png(pic, png));
+    write(QStringLiteral("glass.png"), png);
+    open();
+    select({QStringLiteral("glass.png")});
+    ASSERT_TRUE(w->state().pic_loaded);
+    ASSERT_TRUE(w->preview()->compose(100, 100));
+    EXPECT_EQ(w->state().paint_bmp.pixel(42, 50), (Rgb{0, 0, 0}));    // see-through: the ground
+    EXPECT_EQ(w->state().paint_bmp.pixel(55, 50), (Rgb{255, 0, 0}));  // opaque: the picture
 }
 
 // ---- desktop background, GIF to frames, opening files -------------------------------------------------------------
