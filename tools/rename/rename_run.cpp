@@ -131,6 +131,19 @@ QString last_journal(const QString& journal_dir)
     return names.isEmpty() ? QString() : QDir(journal_dir).filePath(names.last());
 }
 
+int journal_size(const QString& journal_path)
+{
+    QFile f(journal_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    int n = 0;
+    while (!f.atEnd()) {
+        const QByteArray l = f.readLine();
+        n += !l.startsWith('#') && l.trimmed().size() > 0;
+    }
+    return n;
+}
+
 UndoReport undo_journal(const QString& journal_path)
 {
     UndoReport rep;

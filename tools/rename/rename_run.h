@@ -39,6 +39,9 @@ QString journal_folder(const QString& data_dir);
 // The newest journal of `journal_dir` that has not been undone; empty when none.
 QString last_journal(const QString& journal_dir);
 
+// How many renames a journal holds.
+int journal_size(const QString& journal_path);
+
 struct UndoReport {
     int restored = 0;
     QStringList failures;  // one message per entry left as it is, naming it

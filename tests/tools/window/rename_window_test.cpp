@@ -263,8 +263,14 @@ TEST_F(RenameWindow, TakenNameNeverReplacedAndUndo)
     w->setResult(0);
     open({QStringLiteral("1.jpg"), QStringLiteral("3.jpg")});
     ASSERT_TRUE(get<QPushButton>("UndoButton")->isEnabled());
+    prompt.answers = {false};
     press("UndoButton");
-    EXPECT_EQ(prompt.shown, QStringList{QStringLiteral("已恢复 1 个名称。")});
+    EXPECT_FALSE(accepted());
+    EXPECT_TRUE(exists(QStringLiteral("3.jpg")));
+    prompt.shown.clear();
+    press("UndoButton");
+    EXPECT_EQ(prompt.shown, (QStringList{QStringLiteral("把上次改名的 1 个名称改回原来的名称？"),
+                                         QStringLiteral("已恢复 1 个名称。")}));
     EXPECT_TRUE(accepted());
     EXPECT_EQ(content(QStringLiteral("2.jpg")), "two");
     EXPECT_FALSE(exists(QStringLiteral("3.jpg")));

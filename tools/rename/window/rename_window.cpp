@@ -397,6 +397,9 @@ void RenameWindow::UndoButtonClick()
         update_undo_button();
         return;
     }
+    if (!prompt_.ask_yes_no(QStringLiteral("把上次改名的 %1 个名称改回原来的名称？").arg(journal_size(journal)),
+                            QStringLiteral("撤销上次改名")))
+        return;
     UndoReport rep;
     {
         BusyCursor busy;
