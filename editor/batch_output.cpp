@@ -154,7 +154,7 @@ EditOutcome edit_file(const QString& path, EditRun& run, Prompt& prompt)
         }
     }
     const int pic_bits = pic_bits_for(pic.depth);
-    RenderResult r = uppic(pic.bitmap, pic_bits, s, run.shapes, run.pictures, EditorTab::DateStamp);
+    RenderResult r = uppic(std::move(pic.bitmap), pic_bits, s, run.shapes, run.pictures, EditorTab::DateStamp);
     if (!save_rendered(path, out.target, r.picture, r.pic_bits, s, run.save, prompt, &out.message)) {
         out.kind = EditOutcome::SaveFailed;
         return out;

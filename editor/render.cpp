@@ -10,6 +10,8 @@
 #include "imaging/effects/depth_rule.h"
 #include "imaging/effects/sharpen.h"
 
+#include <utility>
+
 namespace lumtrex {
 
 namespace {
@@ -139,13 +141,13 @@ std::vector<RenderStep> enabled_steps(const EditorSettings& s)
     return out;
 }
 
-RenderResult uppic(const Bitmap& source, int pic_bits, const EditorSettings& s, const ShapeList& shapes,
-                   const EditorPictures& pictures, EditorTab active_tab)
+namespace {
+
+RenderResult run_steps(Job& job, int pic_bits)
 {
-    Job job{source, pic_bits, source, s, shapes, pictures, active_tab, std::nullopt};
     if (!job.work.empty()) {
         for (const Step& step : kSteps) {
-            if (!step.enabled(s))
+            if (!step.enabled(job.s))
                 continue;
             step.run(job);
             if (job.work.empty())
@@ -158,6 +160,26 @@ RenderResult uppic(const Bitmap& source, int pic_bits, const EditorSettings& s, 
     r.pic_bits = pic_bits;
     r.stamp = job.stamp;
     return r;
+}
+
+}  // namespace
+
+RenderResult uppic(const Bitmap& source, int pic_bits, const EditorSettings& s, const ShapeList& shapes,
+                   const EditorPictures& pictures, EditorTab active_tab)
+{
+    Job job{source, pic_bits, source, s, shapes, pictures, active_tab, std::nullopt};
+    return run_steps(job, pic_bits);
+}
+
+RenderResult uppic(Bitmap&& source, int pic_bits, const EditorSettings& s, const ShapeList& shapes,
+                   const EditorPictures& pictures, EditorTab active_tab)
+{
+    // Drawn shapes read the unedited source (a mosaic of what was there).
+    if (s.drawing.enabled && !shapes.empty())
+        return uppic(static_cast<const Bitmap&>(source), pic_bits, s, shapes, pictures, active_tab);
+    static const Bitmap kNoSource;
+    Job job{std::move(source), pic_bits, kNoSource, s, shapes, pictures, active_tab, std::nullopt};
+    return run_steps(job, pic_bits);
 }
 
 }  // namespace lumtrex

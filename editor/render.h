@@ -42,5 +42,10 @@ std::vector<RenderStep> enabled_steps(const EditorSettings& s);
 // still the source's, so a save writes the depth the picture was loaded with.
 RenderResult uppic(const Bitmap& source, int pic_bits, const EditorSettings& s, const ShapeList& shapes,
                    const EditorPictures& pictures, EditorTab active_tab);
+// The same render of a source that is not needed afterwards (a batch run): the
+// source itself becomes the picture worked on, so no second copy of it is
+// held, unless drawn shapes need to read the unedited source.
+RenderResult uppic(Bitmap&& source, int pic_bits, const EditorSettings& s, const ShapeList& shapes,
+                   const EditorPictures& pictures, EditorTab active_tab);
 
 }  // namespace lumtrex

@@ -3,9 +3,11 @@
 #include "imaging/effects/blend.h"
 #include "imaging/effects/blur.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace lumtrex {
@@ -42,6 +44,35 @@ void draw_all(const TextFont& font, const std::vector<PlacedText>& layout, const
 {
     for (const PlacedText& t : layout)
         font.draw(pass.painter, held((long long)t.x + dx), held((long long)t.y + dy), t.text, colour, pass.cell);
+}
+
+// The part of a w x h picture that the watermark's layers can touch: every
+// placed line's cell and ink, widened by the shadow, the glow and what the
+// softening blur spreads (each in-place pass carries a value at most about ten
+// pixels before it rounds away), and by a generous margin for antialiasing and
+// glyphs reaching outside their font's box. Outside it the mask stays black,
+// and a black mask leaves the picture alone, so layers of this size give the
+// same result as layers of the whole picture.
+QRect touched_area(const TextFont& font, const std::vector<PlacedText>& layout, int reach, int w, int h)
+{
+    const QFontMetricsF metrics(font.font());
+    const qreal pad = font.line_height() + 8;
+    QRectF all;
+    for (const PlacedText& t : layout) {
+        const QRectF cell(0, 0, font.text_width(t.text) / font.width_scale(), font.line_height());
+        const QRectF ink = metrics.boundingRect(t.text).translated(0, font.ascent());
+        const QRectF local = cell.united(ink).adjusted(-pad, -pad, pad, pad);
+        all = all.united(font.placement(t.x, t.y).mapRect(local));
+    }
+    if (all.isEmpty())
+        return {};
+    const qreal m = reach + pad;
+    const QRectF wide = all.adjusted(-m, -m, m, m);
+    // Held inside the picture before rounding, so huge layouts stay in range.
+    const QRectF held_in = wide.intersected(QRectF(0, 0, w, h));
+    if (held_in.isEmpty())
+        return {};
+    return held_in.toAlignedRect().intersected(QRect(0, 0, w, h));
 }
 
 }  // namespace
@@ -116,10 +147,22 @@ StampSize draw_text_watermark(Bitmap& work, const TextWatermarkSettings& s)
         watermark_layout(memo_lines(s.text), place(w, s.x), place(h, s.y), read_int(s.line_step, kLineStep),
                          font.escapement_tenths(), s.vertical, read_int(s.char_width, kTextWidth));
 
+    const int glow = std::min(read_int(s.glow_level, kGlowLevel), kMaxGlowLevel);
+    const int spread = std::clamp(read_int(s.glow_spread, kGlowSpread), 0, kMaxSpreadPasses);
+    const int passes = (s.shadow ? spread : 0) + (s.glow ? spread : 0);
+    const int shadow_distance = s.shadow ? read_int(s.shadow_distance, kTextShadow) : 0;
+    const long long reach = std::min<long long>(
+        kFar, std::abs((long long)shadow_distance) + (s.glow ? std::max(glow, 1) : 0) + 10LL * passes);
+    const QRect area = touched_area(font, layout, int(reach), w, h);
+    if (area.isEmpty())
+        return size;  // nothing of it falls on the picture
+
     // The colour layer starts black, or all in the shadow / glow colour: the
-    // mask alone then decides where the shadow or glow shows.
+    // mask alone then decides where the shadow or glow shows. Both cover the
+    // touched area only.
     Bitmap colour, mask;
-    if (!colour.reset(w, h, PixelFormat::Bit24) || !mask.reset(w, h, PixelFormat::Bit24))
+    if (!colour.reset(area.width(), area.height(), PixelFormat::Bit24) ||
+        !mask.reset(area.width(), area.height(), PixelFormat::Bit24))
         return size;  // no memory for the layers: the watermark is left out
     if (s.shadow)
         colour.fill(s.shadow_colour);
@@ -130,18 +173,15 @@ StampSize draw_text_watermark(Bitmap& work, const TextWatermarkSettings& s)
     const std::optional<QColor> colour_cell =
         s.transparent_back ? std::nullopt : std::optional<QColor>(qc(s.back_colour));
     const std::optional<QColor> mask_cell = s.transparent_back ? std::nullopt : std::optional<QColor>(white);
-    const int glow = std::min(read_int(s.glow_level, kGlowLevel), kMaxGlowLevel);
-    const int spread = std::clamp(read_int(s.glow_spread, kGlowSpread), 0, kMaxSpreadPasses);
-
     QImage colour_img = colour.wrap(false);
     QImage mask_img = mask.wrap(false);
     {
         QPainter cp(&colour_img), mp(&mask_img);
+        cp.translate(-area.x(), -area.y());
+        mp.translate(-area.x(), -area.y());
         const Pass colour_pass{cp, colour_cell}, mask_pass{mp, mask_cell};
-        if (s.shadow) {
-            const int d = read_int(s.shadow_distance, kTextShadow);
-            draw_all(font, layout, mask_pass, white, d, d);
-        }
+        if (s.shadow)
+            draw_all(font, layout, mask_pass, white, shadow_distance, shadow_distance);
         if (s.glow) {
             for (const IPoint o : glow_offsets(glow)) {
                 draw_all(font, layout, colour_pass, qc(s.glow_colour), o.x, o.y);
@@ -150,12 +190,13 @@ StampSize draw_text_watermark(Bitmap& work, const TextWatermarkSettings& s)
         }
     }
     // Softening: the blurred mask fades the shadow or glow out from its edges.
-    const int passes = (s.shadow ? spread : 0) + (s.glow ? spread : 0);
     for (int i = 0; i < passes; ++i)
         pic_blur(mask);
     mask_img = mask.wrap(false);
     {
         QPainter cp(&colour_img), mp(&mask_img);
+        cp.translate(-area.x(), -area.y());
+        mp.translate(-area.x(), -area.y());
         const Pass colour_pass{cp, colour_cell}, mask_pass{mp, mask_cell};
         // The letters: white in the mask when they are drawn, otherwise black,
         // which cuts their shapes out of the shadow or glow.
@@ -163,7 +204,7 @@ StampSize draw_text_watermark(Bitmap& work, const TextWatermarkSettings& s)
         if (s.draw_letters)
             draw_all(font, layout, colour_pass, qc(s.text_colour));
     }
-    color_mask(colour, mask, work, 0, 0, read_int(s.opacity, kTextOpacity));
+    color_mask(colour, mask, work, area.x(), area.y(), read_int(s.opacity, kTextOpacity));
     return size;
 }
 
