@@ -1,15 +1,13 @@
 #include "cli/cli_common.h"
 
 #include "imaging/codecs/loader.h"
+#include "tools/batch/work_pool.h"
 #include "tools/convert/naming.h"
 
 #include <QDateTime>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <thread>
-#include <vector>
 
 namespace lumtrex::cli {
 
@@ -126,20 +124,11 @@ bool read_jobs(const ParsedArgs& p, int& jobs)
 
 int for_each_file(const QStringList& files, int jobs, const std::function<bool(const QString&)>& work)
 {
-    std::atomic<int> next{0};
     std::atomic<int> failed{0};
-    auto worker = [&] {
-        for (int i = next++; i < files.size(); i = next++)
-            if (!work(files[i]))
-                ++failed;
-    };
-    const int threads = std::clamp(jobs, 1, std::max(1, int(files.size())));
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t)
-        pool.emplace_back(worker);
-    worker();
-    for (std::thread& t : pool)
-        t.join();
+    run_parallel(int(files.size()), jobs, [&](int i) {
+        if (!work(files[i]))
+            ++failed;
+    });
     return failed;
 }
 

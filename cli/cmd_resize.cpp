@@ -89,9 +89,6 @@ int cmd_resize(const QStringList& args)
         QString written;
         switch (resize_file(path, opt, stamp, prompt, &written)) {
         case SizeResult::Written: out_line(file + QStringLiteral(" -> ") + written); break;
-        case SizeResult::AnimatedGif:
-            err_line(path + QStringLiteral(": an animated GIF cannot be resized here yet; use the converter window"));
-            return false;
         case SizeResult::LoadFailed:
         case SizeResult::SaveFailed: return false;
         case SizeResult::ResampleFailed:

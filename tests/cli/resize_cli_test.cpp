@@ -93,8 +93,8 @@ TEST(ResizeCli, OverwriteKeepsFormatAndDepth)
 }
 
 // Refusals: a zero side stops the run before any file; files the resolution
-// conversion does not list, unreadable ones and animated GIFs fail one by one
-// while the others are written.
+// conversion does not list and unreadable ones fail one by one while the others
+// (an animated GIF among them) are written.
 TEST(ResizeCli, RefusalsAndFailures)
 {
     test::TempDir dir;
@@ -122,9 +122,14 @@ TEST(ResizeCli, RefusalsAndFailures)
     QString out, err;
     EXPECT_EQ(resize({QStringLiteral("--size"), QStringLiteral("10x10"), png, broken, animated, good}, &out, &err), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("文件打开出错！"))) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("animated GIF"))) << err.toStdString();
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("a.jpg_*")}).size(), 1);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 5) << "only the good file was written";
+    const QStringList gifs = QDir(dir.path()).entryList({QStringLiteral("d.gif_*")});
+    ASSERT_EQ(gifs.size(), 1);
+    const GifReadResult resized = read_gif_animation(test::read_all(dir.file(gifs.first())));
+    ASSERT_TRUE(resized.ok());
+    EXPECT_EQ(resized.animation.frames.size(), 2u);
+    EXPECT_EQ(resized.animation.screen_width, 10);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6) << "only the good files were written";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/convert/size_run.h"
 
-#include "imaging/codecs/gif_codec.h"
+#include "imaging/animation/gif_anim.h"
+#include "imaging/animation/gif_scale.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/codecs/savepic.h"
 #include "imaging/pixels/depth.h"
@@ -23,13 +24,47 @@ bool size_run_accepts(const QString& file)
     return exts.contains(file_ext(file));
 }
 
+QString resize_output_path(const QString& path, bool overwrite, const QString& stamp)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    return info.dir().filePath(overwrite ? name : new_file_name(name, stamp));
+}
+
+namespace {
+
+// gif_scale: the animation fitted to its screen size and resized frame by frame.
+SizeResult resize_animation(const QByteArray& bytes, const GifSummary& summary, const QString& out_path,
+                            const SizeOptions& opt, Prompt& prompt)
+{
+    const FitSize size = fit_size(summary.canvas_width(), summary.canvas_height(), opt.width, opt.height, opt.fit);
+    QByteArray out;
+    if (!scale_animation(bytes, size.width, size.height, opt.filter, opt.gif_palette, out))
+        return SizeResult::ResampleFailed;
+    if (!write_file_atomically(out_path, out)) {
+        prompt.tell(QString::fromUtf8(kSaveFailedText));
+        return SizeResult::SaveFailed;
+    }
+    return SizeResult::Written;
+}
+
+}  // namespace
+
 SizeResult resize_file(const QString& path, const SizeOptions& opt, const QString& stamp, Prompt& prompt,
                        QString* written)
 {
+    const QString out_path = resize_output_path(path, opt.overwrite, stamp);
     if (file_ext(path) == QLatin1String(".gif")) {
         QByteArray bytes;
-        if (read_file_bytes(path, bytes) && gif_frame_count(bytes) > 1)
-            return SizeResult::AnimatedGif;
+        if (read_file_bytes(path, bytes)) {
+            const GifSummary summary = scan_gif(bytes);
+            if (summary.ok() && summary.frame_count > 1) {
+                const SizeResult r = resize_animation(bytes, summary, out_path, opt, prompt);
+                if (r == SizeResult::Written && written)
+                    *written = out_path;
+                return r;
+            }
+        }
     }
     ImageResult loaded = load_tool_picture(path);
     if (!loaded.ok()) {
@@ -49,9 +84,6 @@ SizeResult resize_file(const QString& path, const SizeOptions& opt, const QStrin
     save.pic_bits = pic_bits;
     save.jpeg_quality = opt.jpeg_quality;
     save.gif_palette = opt.gif_palette;
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    const QString out_path = info.dir().filePath(opt.overwrite ? name : new_file_name(name, stamp));
     if (!savepic(path, out_path, work, save, prompt))
         return SizeResult::SaveFailed;
     if (written)

@@ -24,20 +24,23 @@ struct SizeOptions {
 
 enum class SizeResult {
     Written,
-    AnimatedGif,   // not resized here (yet)
     LoadFailed,    // "文件打开出错！" has been shown
-    SaveFailed,    // savepic has shown its message
-    ResampleFailed,
+    SaveFailed,    // savepic's message has been shown
+    ResampleFailed,  // any other failure: nothing shown yet
 };
 
 extern const char* const kZeroSizeText;  // "宽或高不能为零!"
 
 // The files whose size the converter lists: GIF, Targa, BMP and JPEG.
 bool size_run_accepts(const QString& file);
+// The output path: the source itself, or its new-file name with `stamp` beside it.
+QString resize_output_path(const QString& path, bool overwrite, const QString& stamp);
 
 // Resizes the picture at `path`: loads it as the converter does, fits the size,
 // resamples, and saves it in its own format and depth, over the source or under
-// its new-file name with `stamp`. `written` receives the output path.
+// its new-file name with `stamp`. A GIF of more than one frame is resized frame
+// by frame (scale_animation), fitted to its screen size, and stays animated.
+// `written` receives the output path.
 SizeResult resize_file(const QString& path, const SizeOptions& opt, const QString& stamp, Prompt& prompt,
                        QString* written = nullptr);
 
