@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "app/capture_hand_over.h"
+#include "app/convert_host.h"
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/movie_stills_host.h"
@@ -10,6 +11,7 @@
 #include "platform/app_paths.h"
 #include "platform/desktop_entry.h"
 #include "platform/media_types.h"
+#include "tools/convert/window/convert_window.h"
 #include "tools/rename/rename_run.h"
 #include "tools/rename/window/rename_window.h"
 #include "ui/about/about_box.h"
@@ -46,6 +48,7 @@ int run_program(int argc, char** argv)
     RenameWindow batname(prompt, rename::journal_folder(data_folder()), &form1);
     CaptureOverlay copyscreen(prompt, capture_hand_over(form1), &form1);
     MovieStillsWindow form14(prompt, movie_stills_host(form1), &form1);
+    ConvertWindow piccov(convert_host(form1), prompt, &form1);
 
     FileCommands file_commands(form1);
     QuickSelection quick_selection(form1);
@@ -53,6 +56,7 @@ int run_program(int argc, char** argv)
     form1.plug(Command::Capture, [&prompt, &copyscreen] { capture_screen(prompt, copyscreen); });
     plug_rename(form1, batname);
     form1.plug(Command::MovieStills, [&form1, &form14] { open_movie_stills(form1, form14); });
+    form1.plug(Command::Convert, [&piccov] { piccov.open_window(); });
     form1.plug(Command::About, [&form6] { form6.exec(); });
     form1.plug(Command::Help, [&form11] {
         form11.show();

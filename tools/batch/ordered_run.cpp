@@ -172,6 +172,8 @@ void OrderedRun::post(int i, std::function<void(Prompt&)> show, bool blocking)
 
 bool OrderedRun::ready_for_owner() const
 {
+    if (handed_)
+        return true;
     if (head_ >= next_)
         return stop_ || head_ >= count_;
     const Item& item = items_[std::size_t(head_)];
@@ -181,6 +183,14 @@ bool OrderedRun::ready_for_owner() const
 OrderedRun::Step OrderedRun::poll(Prompt& ui, int* index, bool* ok)
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    // The item handed over last counts as over only now: with one worker the
+    // next item starts after the owner has dealt with the last one (and perhaps
+    // been told to stop), as in the one-after-another loop.
+    if (handed_) {
+        handed_ = false;
+        ++head_;
+        changed_.notify_all();
+    }
     for (;;) {
         if (head_ >= next_ && (stop_ || head_ >= count_))
             return Step::Finished;
@@ -205,8 +215,7 @@ OrderedRun::Step OrderedRun::poll(Prompt& ui, int* index, bool* ok)
         if (ok)
             *ok = item.ok;
         item.events.clear();
-        ++head_;
-        changed_.notify_all();
+        handed_ = true;
         return Step::Done;
     }
 }

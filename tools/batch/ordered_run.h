@@ -37,8 +37,9 @@ public:
     // earlier items that must have finished before item i starts (items that
     // write a file item i reads or writes, or read one it writes), so that
     // several workers write the same files as one. A worker runs at most
-    // 2 * jobs - 1 items ahead of the first one not yet handed over, so one
-    // worker behaves exactly like the serial loop.
+    // 2 * jobs - 1 items ahead of the item the owner is dealing with, and that
+    // one counts until the owner polls again, so one worker behaves exactly like
+    // the one-after-another loop.
     OrderedRun(int count, int jobs, Work work, std::vector<std::vector<int>> after = {});
     // Stops, lets the items in flight end (their questions answered with "no"),
     // and joins the workers.
@@ -91,6 +92,7 @@ private:
     std::condition_variable changed_;
     int next_ = 0;       // next item to start
     int head_ = 0;       // next item to hand over
+    bool handed_ = false;  // head_ was handed over by the last poll()
     bool stop_ = false;
     bool closing_ = false;  // the destructor runs: nothing more is shown
     std::vector<std::thread> threads_;
