@@ -16,6 +16,9 @@ QTableWidget* make_file_table(QWidget* parent, const char* name, const QStringLi
         t->setColumnWidth(c, widths[c]);
     t->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     t->horizontalHeader()->setHighlightSections(false);
+    // The last column takes what is left, so no sideways scrolling in the narrow window.
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     t->verticalHeader()->hide();
     t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
     t->setShowGrid(true);

@@ -24,9 +24,9 @@ FormatPage::FormatPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet1"));
     ListView1 = make_file_table(this, "ListView1", {QStringLiteral("转换前"), QStringLiteral("转换后")}, {150, 250});
-    ListView1->setGeometry(6, 6, 408, 230);
+    ListView1->setGeometry(6, 6, 408, 222);
 
-    QGroupBox* to = make_group(this, QStringLiteral("转换为"), {6, 242, 96, 132});
+    QGroupBox* to = make_group(this, QStringLiteral("转换为"), {6, 234, 96, 132});
     auto* targets = new QButtonGroup(this);
     jpegcheck = make_radio(to, "jpegcheck", QStringLiteral("JPEG"), {12, 24, 78, 22});
     bmpcheck = make_radio(to, "bmpcheck", QStringLiteral("BMP"), {12, 50, 78, 22});
@@ -36,7 +36,7 @@ FormatPage::FormatPage(QWidget* parent) : QWidget(parent)
         targets->addButton(r);
     jpegcheck->setChecked(true);
 
-    QGroupBox* jpeg = make_group(this, QStringLiteral("JPEG"), {108, 242, 206, 58});
+    QGroupBox* jpeg = make_group(this, QStringLiteral("JPEG"), {108, 234, 206, 58});
     TrackBar1 = new QSlider(Qt::Horizontal, jpeg);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setRange(1, 100);
@@ -50,7 +50,7 @@ FormatPage::FormatPage(QWidget* parent) : QWidget(parent)
     LabeledEdit1->setGeometry(160, 24, 38, 24);
     q->setBuddy(LabeledEdit1);
 
-    bmp_group_ = make_group(this, QStringLiteral("BMP"), {108, 304, 206, 70});
+    bmp_group_ = make_group(this, QStringLiteral("BMP"), {108, 296, 206, 70});
     const char* names[6] = {"BmpBits1", "BmpBits4", "BmpBits8", "BmpBits16", "BmpBits24", "BmpBits32"};
     const QString captions[6] = {QStringLiteral("单色"), QStringLiteral("16色"), QStringLiteral("256色"),
                                  QStringLiteral("16位"), QStringLiteral("24位"), QStringLiteral("32位")};
@@ -62,17 +62,17 @@ FormatPage::FormatPage(QWidget* parent) : QWidget(parent)
     }
     bmp_bits_[3]->setChecked(true);
 
-    QGroupBox* save = make_group(this, QStringLiteral("文件列表"), {6, 380, 308, 50});
+    QGroupBox* save = make_group(this, QStringLiteral("文件列表"), {6, 372, 308, 50});
     RadioButton1 = make_radio(save, "RadioButton1", QStringLiteral("名称相同直接覆盖"), {10, 22, 150, 22});
     RadioButton2 = make_radio(save, "RadioButton2", QStringLiteral("保存为新文件"), {168, 22, 134, 22});
     RadioButton2->setChecked(true);
 
     SpeedButton2 = new QPushButton(QStringLiteral("开始转换"), this);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    SpeedButton2->setGeometry(322, 250, 92, 34);
+    SpeedButton2->setGeometry(322, 242, 92, 34);
     SpeedButton1 = new QPushButton(QStringLiteral("取 消"), this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setGeometry(322, 292, 92, 34);
+    SpeedButton1->setGeometry(322, 284, 92, 34);
 
     connect(targets, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
         if (on)

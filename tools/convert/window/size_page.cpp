@@ -50,9 +50,9 @@ SizePage::SizePage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TabSheet2"));
     ListView2 = make_file_table(this, "ListView2", {QStringLiteral("文件名"), QStringLiteral("分辨率（象素）")}, {250, 150});
-    ListView2->setGeometry(6, 6, 408, 230);
+    ListView2->setGeometry(6, 6, 408, 222);
 
-    group_ = make_group(this, QStringLiteral("调整到"), {6, 242, 308, 132});
+    group_ = make_group(this, QStringLiteral("调整到"), {6, 234, 308, 132});
     auto* wl = new QLabel(QStringLiteral("宽度:"), group_);
     wl->setGeometry(10, 22, 40, 24);
     pic_width = size_field(group_, "pic_width", {50, 22, 80, 24});
@@ -90,7 +90,7 @@ SizePage::SizePage(QWidget* parent) : QWidget(parent)
     ComboBox1->setGeometry(80, 100, 90, 24);
     fl->setBuddy(ComboBox1);
 
-    QGroupBox* save = make_group(this, QString(), {6, 380, 308, 50});
+    QGroupBox* save = make_group(this, QString(), {6, 372, 308, 50});
     auto* saves = new QButtonGroup(this);
     RadioButton3 = make_radio(save, "RadioButton3", QStringLiteral("保存新文件"), {10, 16, 130, 24});
     RadioButton4 = make_radio(save, "RadioButton4", QStringLiteral("覆盖原文件"), {168, 16, 130, 24});
@@ -100,10 +100,10 @@ SizePage::SizePage(QWidget* parent) : QWidget(parent)
 
     SpeedButton3 = new QPushButton(QStringLiteral("开始调整"), this);
     SpeedButton3->setObjectName(QStringLiteral("SpeedButton3"));
-    SpeedButton3->setGeometry(322, 250, 92, 34);
+    SpeedButton3->setGeometry(322, 242, 92, 34);
     SpeedButton4 = new QPushButton(QStringLiteral("取 消"), this);
     SpeedButton4->setObjectName(QStringLiteral("SpeedButton4"));
-    SpeedButton4->setGeometry(322, 292, 92, 34);
+    SpeedButton4->setGeometry(322, 284, 92, 34);
 
     connect(CheckBox1, &QCheckBox::toggled, this, &SizePage::CheckBox1Click);
     connect(pic_width, &QLineEdit::textChanged, this, &SizePage::pic_widthChange);
