@@ -1,5 +1,7 @@
 #include "platform/screen_grab.h"
 
+#include "platform/portal_screenshot.h"
+
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -36,10 +38,16 @@ ScreenGrab grab_screen()
     ScreenGrab g;
     if (QScreen* screen = QGuiApplication::primaryScreen())
         g.image = screen->grabWindow(0).toImage();
-    if (g.image.isNull() || (wayland_session() && all_black(g.image))) {
-        g.image = {};
-        g.error = QString::fromUtf8(kScreenGrabFailedText);
+    if (!g.image.isNull() && !(wayland_session() && all_black(g.image)))
+        return g;
+    // The desktop does not let us read the screen: its portal may.
+    const PortalShot shot = portal_screenshot(QDBusConnection::sessionBus());
+    if (shot.ok()) {
+        g.image = shot.image;
+        return g;
     }
+    g.image = {};
+    g.error = QString::fromUtf8(kScreenGrabFailedText);
     return g;
 }
 

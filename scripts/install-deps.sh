@@ -14,7 +14,7 @@ packages=(
   fonts-wqy-zenhei adwaita-icon-theme
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-apps
+  xvfb xauth x11-apps dbus-daemon
 )
 
 missing=()
