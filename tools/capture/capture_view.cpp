@@ -25,21 +25,18 @@ namespace {
 // The two lines stand 13 pixels apart: each is drawn in a box of that height.
 constexpr int kLineHeight = 13;
 
-// Text with its top-left corner at (x, y), white on the capture colour.
+// Text with its top-left corner at (x, y), white on the capture colour, its ink
+// centred in the line's box.
 void label(QPainter& p, int x, int y, const QString& text)
 {
     QFont font = p.font();
-    font.setPixelSize(kLineHeight - 1);
+    font.setPixelSize(kLineHeight - 2);
     p.setFont(font);
     const QFontMetrics fm(font);
-    const QRect box(x, y, fm.horizontalAdvance(text) + 2, kLineHeight);
-    p.fillRect(box, capture_colour());
+    const QRect ink = fm.tightBoundingRect(text);
+    p.fillRect(QRect(x, y, fm.horizontalAdvance(text) + 2, kLineHeight), capture_colour());
     p.setPen(Qt::white);
-    p.save();
-    p.setClipRect(box);
-    // The baseline leaves the descent inside the box whatever the face's leading.
-    p.drawText(QPoint(x + 1, y + kLineHeight - 1 - std::min(fm.descent(), 3)), text);
-    p.restore();
+    p.drawText(QPoint(x + 1, y + (kLineHeight - ink.height()) / 2 - ink.top()), text);
 }
 
 // An outline of dotted one-pixel lines around the pixels left..right-1, top..bottom-1.

@@ -14,7 +14,9 @@
 #include <QMediaPlayer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QPixmap>
 #include <QSplitter>
+#include <QStackedLayout>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -129,8 +131,7 @@ void MovieStillsWindow::build()
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setAllColumnsShowFocus(true);
-    ListView1->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); "
-                                            "border-right: 1px solid palette(mid); }"));
+    ListView1->setAlternatingRowColors(true);
     ListView1->setColumnWidth(NameColumn, 100);
     ListView1->setColumnWidth(SizeColumn, 80);
     ListView1->setColumnWidth(TypeColumn, 60);
@@ -159,11 +160,14 @@ void MovieStillsWindow::build()
     Panel1->installEventFilter(this);
     Panel3 = new QWidget(Panel1);
     Panel3->setObjectName(QStringLiteral("Panel3"));
-    auto* p3 = new QVBoxLayout(Panel3);
-    p3->setContentsMargins(0, 0, 0, 0);
+    display_ = new QStackedLayout(Panel3);
+    display_->setContentsMargins(0, 0, 0, 0);
     video_ = new QVideoWidget(Panel3);
     video_->setAspectRatioMode(Qt::IgnoreAspectRatio);  // the panel's shape is the still's shape
-    p3->addWidget(video_);
+    still_ = new QLabel(Panel3);
+    still_->setScaledContents(true);
+    display_->addWidget(still_);
+    display_->addWidget(video_);
     split->addWidget(ListView1);
     split->addWidget(Panel1);
     split->setStretchFactor(0, 0);
@@ -173,6 +177,16 @@ void MovieStillsWindow::build()
 
     player_ = new QMediaPlayer(this);
     player_->setVideoOutput(video_);
+    // The moving picture replaces the still once the player really shows one.
+    connect(player_, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
+        if (s == QMediaPlayer::PlayingState && player_->hasVideo() && player_->error() == QMediaPlayer::NoError)
+            display_->setCurrentWidget(video_);
+    });
+    connect(player_, &QMediaPlayer::hasVideoChanged, this, [this](bool video) {
+        if (video && player_->playbackState() == QMediaPlayer::PlayingState && player_->error() == QMediaPlayer::NoError)
+            display_->setCurrentWidget(video_);
+    });
+    connect(player_, &QMediaPlayer::errorOccurred, this, [this] { display_->setCurrentWidget(still_); });
 
     auto* bottom = new QWidget(this);
     bottom->setObjectName(QStringLiteral("Panel2"));
@@ -282,9 +296,12 @@ void MovieStillsWindow::open_movie(const QString& path)
     }
     movie_length_ = reader.length();
     frame_rate_ = reader.frame_rate() > 0 ? reader.frame_rate() : 25.0;
+    movie_path_ = path;
+    display_->setCurrentWidget(still_);
     player_->setSource(QUrl::fromLocalFile(path));
     player_->play();
     LabeledEdit7->setText(QStringLiteral("0"));
+    show_still();
     LabeledEdit8->setText(QString::number(movie_length_));
     busy_ = true;
     LabeledEdit2->setText(QString::number(reader.width()));
@@ -335,8 +352,23 @@ void MovieStillsWindow::write_size(int w, int h)
 
 std::int64_t MovieStillsWindow::frames_of(qint64 ms) const { return std::int64_t(std::floor(ms * frame_rate_ / 1000.0)); }
 
+void MovieStillsWindow::show_still()
+{
+    VideoReader reader;
+    Bitmap frame;
+    const std::int64_t start = std::max<std::int64_t>(field_number(LabeledEdit7->text()).value_or(0), 0);
+    if (movie_path_.isEmpty() || !reader.open(movie_path_) ||
+        reader.frame(std::min(start, std::max<std::int64_t>(reader.length() - 1, 0)), reader.width(), reader.height(),
+                     frame) != VideoReader::Status::Ok) {
+        still_->clear();
+        return;
+    }
+    still_->setPixmap(QPixmap::fromImage(frame.wrap().copy()));
+}
+
 void MovieStillsWindow::start_changed()
 {
+    show_still();
     const std::int64_t start = field_number(LabeledEdit7->text()).value_or(0);
     player_->setPosition(qint64(std::max<std::int64_t>(start, 0) * 1000.0 / frame_rate_));
     player_->play();
@@ -421,6 +453,8 @@ void MovieStillsWindow::close_player()
         player_->stop();
         player_->setSource(QUrl());
     }
+    if (display_)
+        display_->setCurrentWidget(still_);
 }
 
 void MovieStillsWindow::closeEvent(QCloseEvent* e)

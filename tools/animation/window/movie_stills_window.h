@@ -10,9 +10,12 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
 #include <functional>
 
+class QLabel;
 class QLineEdit;
+class QStackedLayout;
 class QMediaPlayer;
 class QProgressBar;
 class QPushButton;
@@ -78,6 +81,7 @@ private:
     void start_changed();
     void Timer1Timer();
     void close_player();
+    void show_still();
     std::int64_t frames_of(qint64 ms) const;
 
     Prompt& prompt_;
@@ -93,6 +97,10 @@ private:
     QWidget* Panel1 = nullptr;
     QWidget* Panel3 = nullptr;
     QVideoWidget* video_ = nullptr;
+    // The frame at the start position, shown until (or where) the player cannot play the movie.
+    QLabel* still_ = nullptr;
+    QStackedLayout* display_ = nullptr;
+    QString movie_path_;
     QMediaPlayer* player_ = nullptr;
     QLineEdit* LabeledEdit1 = nullptr;
     QLineEdit* LabeledEdit2 = nullptr;
