@@ -4,7 +4,6 @@
 #include "app/main_window.h"
 #include "imaging/prompt.h"
 #include "platform/app_paths.h"
-#include "platform/screen_grab.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -54,9 +53,12 @@ CaptureHandOver capture_hand_over(MainWindow& w)
     return h;
 }
 
-void capture_screen(Prompt& prompt, CaptureOverlay& overlay)
+void capture_screen(Prompt& prompt, CaptureOverlay& overlay, const std::function<ScreenGrab()>& grab)
 {
-    const ScreenGrab shot = grab_screen();
+    // One capture at a time: the hot key pressed while the overlay is up does nothing.
+    if (overlay.isVisible())
+        return;
+    const ScreenGrab shot = grab();
     if (!shot.ok()) {
         prompt.warn(shot.error);
         return;

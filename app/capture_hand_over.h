@@ -2,9 +2,12 @@
 // the capture file's folder shown and the file selected in the list afterwards.
 #pragma once
 
+#include "platform/screen_grab.h"
 #include "tools/capture/window/capture_overlay.h"
 
 #include <QString>
+
+#include <functional>
 
 namespace lumtrex {
 
@@ -21,7 +24,8 @@ bool select_capture_in_list(MainWindow& w, const QString& path, int timeout_ms =
 CaptureHandOver capture_hand_over(MainWindow& w);
 
 // The capture command's own part: grabs the screen and shows the overlay on it,
-// or tells why the screen cannot be read.
-void capture_screen(Prompt& prompt, CaptureOverlay& overlay);
+// or tells why the screen cannot be read. Nothing while the overlay is up.
+void capture_screen(Prompt& prompt, CaptureOverlay& overlay,
+                    const std::function<ScreenGrab()>& grab = grab_screen);
 
 }  // namespace lumtrex

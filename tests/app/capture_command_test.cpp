@@ -130,6 +130,29 @@ TEST_F(CaptureCommand, AcceptedCaptureOpensTheEditorOnItsFile)
     EXPECT_TRUE(w->state().capture_open);
 }
 
+// The hot key while a capture started from the menu is up opens no second one.
+TEST_F(CaptureCommand, NoSecondCaptureWhileOneIsOpen)
+{
+    int captures = 0, grabs = 0;
+    w->plug(Command::Capture, [this, &captures, &grabs] {
+        ++captures;
+        QTimer::singleShot(0, overlay.get(), [this] { strokes(); });
+        capture_screen(prompt, *overlay, [this, &grabs] {
+            ++grabs;
+            return ScreenGrab{screen, {}};
+        });
+    });
+    on_overlay = [this] {
+        w->hotkey_message(kHotKeyId);
+        QTest::keyClick(overlay.get(), Qt::Key_Escape);
+    };
+    w->run_capture_command();
+    EXPECT_EQ(captures, 2);  // the second command found the overlay up and left it alone
+    EXPECT_EQ(grabs, 1);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_FALSE(w->state().hotkey_busy);
+}
+
 TEST_F(CaptureCommand, CancelledCaptureWritesNothing)
 {
     bool edited = false;

@@ -271,6 +271,25 @@ TEST_F(MovieStills, BadMoviesAreReportedAndSkipped)
     EXPECT_EQ(position_of(cut_sheet.pixel(8, 8)), 0);
 }
 
+// A 4K movie is read at its own size and scaled down into the cells.
+TEST_F(MovieStills, LargeMovieIsScaledIntoTheCells)
+{
+    const QString clip = movie(QStringLiteral("big.mpg"), 3, 3840, 2160);
+    VideoReader reader;
+    ASSERT_TRUE(reader.open(clip));
+    EXPECT_EQ(reader.width(), 3840);
+    EXPECT_EQ(reader.height(), 2160);
+    StillsFields f;
+    f.width = QStringLiteral("64");
+    f.height = QStringLiteral("36");
+    f.interval = QStringLiteral("1");
+    run(StillsCommand::Sheet, {clip}, f);
+    const Bitmap sheet = read_bmp(out + QStringLiteral("/big.mpg.bmp"));
+    EXPECT_EQ(position_of(sheet.pixel(32, 18)), 0);
+    EXPECT_EQ(position_of(sheet.pixel(94 + 32, 18)), 1);
+    EXPECT_EQ(position_of(sheet.pixel(2 * 94 + 32, 18)), -1);  // the last frame is left out
+}
+
 // A file that cannot be written stops the run with the save message and no
 // completion message; what was there stays as it was.
 TEST_F(MovieStills, FailedWriteStopsTheRun)
