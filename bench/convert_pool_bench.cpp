@@ -8,7 +8,10 @@
 // Prints the wall time of each run, the medians and the speed-up of two
 // workers over one. Wall time, not CPU time: the point is the files finished
 // per second. On a machine shared with other work the speed-up is only as good
-// as the second core is free.
+// as the second core is free, so the process's CPU time per photo is printed
+// too: equal for one and two workers means the pool adds no work of its own,
+// and the cores used (CPU time / wall time) show how much of two cores the run
+// was given.
 
 #include "bench/bench_support.h"
 #include "imaging/codecs/jpeg_codec.h"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -31,7 +35,14 @@ using namespace lumtrex;
 
 constexpr int kPhotos = 24;
 
-double run_once(const QStringList& paths, int jobs)
+struct Timing {
+    double wall = 0;
+    double cpu = 0;  // the whole process, every thread
+};
+
+double process_cpu_seconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+Timing run_once(const QStringList& paths, int jobs)
 {
     SizeOptions opt;
     opt.width = 800;
@@ -39,6 +50,7 @@ double run_once(const QStringList& paths, int jobs)
     opt.filter = ResampleFilter::Sharp;
     const QString stamp = QStringLiteral("20240101000000");
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = process_cpu_seconds();
     OrderedRun run(int(paths.size()), jobs, [&](int i, Prompt& p) {
         return resize_file(paths[i], opt, stamp, p) == SizeResult::Written;
     });
@@ -55,12 +67,14 @@ double run_once(const QStringList& paths, int jobs)
         }
         failed += ok ? 0 : 1;
     }
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    Timing t;
+    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    t.cpu = process_cpu_seconds() - c0;
     if (failed) {
         std::fprintf(stderr, "%d files failed\n", failed);
         std::exit(1);
     }
-    return secs;
+    return t;
 }
 
 double median(std::vector<double> v)
@@ -87,14 +101,21 @@ int main(int argc, char** argv)
             return 1;
         paths << path;
     }
-    std::vector<double> one, two;
+    std::vector<double> one, two, cpu_one, cpu_two;
     for (int r = 0; r < rounds; ++r) {
-        one.push_back(run_once(paths, 1));
-        two.push_back(run_once(paths, 2));
-        std::printf("round %d: 1 worker %.2f s, 2 workers %.2f s\n", r + 1, one.back(), two.back());
+        const Timing a = run_once(paths, 1);
+        const Timing b = run_once(paths, 2);
+        one.push_back(a.wall);
+        two.push_back(b.wall);
+        cpu_one.push_back(a.cpu);
+        cpu_two.push_back(b.cpu);
+        std::printf("round %d: 1 worker %.2f s (%.2f cores), 2 workers %.2f s (%.2f cores)\n", r + 1, a.wall,
+                    a.cpu / a.wall, b.wall, b.cpu / b.wall);
     }
     const double m1 = median(one), m2 = median(two);
     std::printf("median: 1 worker %.2f s (%.2f photos/s), 2 workers %.2f s (%.2f photos/s), speed-up %.2f\n", m1,
                 kPhotos / m1, m2, kPhotos / m2, m1 / m2);
+    std::printf("CPU time per photo: 1 worker %.0f ms, 2 workers %.0f ms\n", 1000 * median(cpu_one) / kPhotos,
+                1000 * median(cpu_two) / kPhotos);
     return 0;
 }
