@@ -2,12 +2,14 @@
 
 #include "app/capture_hand_over.h"
 #include "app/convert_host.h"
+#include "app/edit_command.h"
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/movie_stills_host.h"
 #include "app/rename_plug.h"
 #include "app/quick_selection.h"
 #include "app/settings_dialog.h"
+#include "editor/window/editor_window.h"
 #include "platform/app_paths.h"
 #include "platform/desktop_entry.h"
 #include "platform/media_types.h"
@@ -49,6 +51,11 @@ int run_program(int argc, char** argv)
     CaptureOverlay copyscreen(prompt, capture_hand_over(form1), &form1);
     MovieStillsWindow form14(prompt, movie_stills_host(form1), &form1);
     ConvertWindow piccov(convert_host(form1), prompt, &form1);
+    EditorHost editor_host;
+    editor_host.prompt = &prompt;
+    editor_host.program_folder = program_folder();
+    Tbatpic batpic(editor_host, &form1);
+    plug_editor(form1, batpic, editor_host);
 
     FileCommands file_commands(form1);
     QuickSelection quick_selection(form1);

@@ -1,0 +1,93 @@
+#include "editor/window/form_kit.h"
+
+#include "editor/window/key_filter.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSlider>
+
+#include <cmath>
+
+namespace lumtrex {
+
+QCheckBox* make_check(QWidget* parent, const char* name, const QString& caption, bool on)
+{
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QLatin1String(name));
+    c->setChecked(on);
+    return c;
+}
+
+QRadioButton* make_radio(QWidget* parent, const char* name, const QString& caption, bool on)
+{
+    auto* r = new QRadioButton(caption, parent);
+    r->setObjectName(QLatin1String(name));
+    r->setChecked(on);
+    return r;
+}
+
+QLabel* make_label(QWidget* parent, const QString& text, const char* name)
+{
+    auto* l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QGroupBox* make_group(QWidget* parent, const QString& caption, const char* name)
+{
+    auto* g = new QGroupBox(caption, parent);
+    if (name)
+        g->setObjectName(QLatin1String(name));
+    return g;
+}
+
+QSlider* make_track(QWidget* parent, const char* name, int min, int max, int position)
+{
+    auto* t = new QSlider(Qt::Horizontal, parent);
+    t->setObjectName(QLatin1String(name));
+    t->setRange(min, max);
+    t->setValue(position);
+    return t;
+}
+
+QLineEdit* make_edit(QWidget* parent, const char* name, const QString& text, const char* keys, int width)
+{
+    auto* e = new QLineEdit(text, parent);
+    e->setObjectName(QLatin1String(name));
+    if (keys)
+        e->installEventFilter(new KeyFilter(QString::fromLatin1(keys), e));
+    if (width > 0)
+        e->setFixedWidth(width);
+    return e;
+}
+
+bool text_int(const QString& text, int& value)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (ok)
+        value = v;
+    return ok;
+}
+
+bool text_real(const QString& text, double& value)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (ok && std::isfinite(v)) {
+        value = v;
+        return true;
+    }
+    return false;
+}
+
+QString real_text(double v)
+{
+    return QString::number(v, 'g', 15);
+}
+
+}  // namespace lumtrex
