@@ -54,8 +54,8 @@ public:
 
     // Opens the editor modally on `files` and returns when it has closed.
     void edit(const QList<EditorFile>& files);
-    // The opening without the modal loop: fills the list and shows the first
-    // picture. False (after the message) when no file is of the editor's kinds.
+    // The opening (on the shown window) without the modal loop: fills the list
+    // and shows the first picture. False (after the message) when no file is of the editor's kinds.
     bool FormActivate(const QList<EditorFile>& files);
 
     // The settings as the pages hold them now.

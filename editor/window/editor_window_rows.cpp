@@ -41,6 +41,9 @@ const char* const kScanText = "正在分析图片信息，请稍等...";
 
 void Tbatpic::edit(const QList<EditorFile>& files)
 {
+    // Shown first, so that the opening lays the preview out at its real size.
+    setWindowModality(Qt::ApplicationModal);
+    show();
     if (FormActivate(files))
         exec();
 }
