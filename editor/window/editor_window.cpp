@@ -11,7 +11,7 @@
 #include "editor/window/drawing_tab.h"
 #include "editor/window/logo_tab.h"
 #include "editor/window/preview_canvas.h"
-#include "editor/window/progress_panel.h"
+#include "editor/window/editor_progress_panel.h"
 #include "editor/window/render_worker.h"
 #include "editor/window/text_tab.h"
 #include "imaging/codecs/loader.h"
@@ -130,8 +130,8 @@ void Tbatpic::build()
     status_->showMessage(QStringLiteral("注意：按下“处理”后图片将被修改，重要图片请事先备档！"));
     root->addWidget(status_);
 
-    panel_ = new ProgressPanel(this);
-    connect(panel_, &ProgressPanel::stopPressed, this, &Tbatpic::SpeedButton1Click);
+    panel_ = new EditorProgressPanel(this);
+    connect(panel_, &EditorProgressPanel::stopPressed, this, &Tbatpic::SpeedButton1Click);
     resize(1180, 780);
 }
 

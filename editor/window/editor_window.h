@@ -37,7 +37,7 @@ class CropTab;
 class DateTab;
 class DrawingTab;
 class PreviewCanvas;
-class ProgressPanel;
+class EditorProgressPanel;
 class RenderWorker;
 class SettingsTab;
 class TextTab;
@@ -156,7 +156,7 @@ private:
     QRadioButton* new_file_ = nullptr;
     QRadioButton* to_folder_ = nullptr;
     QStatusBar* status_ = nullptr;
-    ProgressPanel* panel_ = nullptr;
+    EditorProgressPanel* panel_ = nullptr;
 
     // State.
     std::shared_ptr<const Bitmap> source_;  // the unedited picture of the shown row

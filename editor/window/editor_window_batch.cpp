@@ -6,7 +6,7 @@
 #include "editor/crop.h"
 #include "editor/window/date_tab.h"
 #include "editor/window/preview_canvas.h"
-#include "editor/window/progress_panel.h"
+#include "editor/window/editor_progress_panel.h"
 #include "editor/window/render_worker.h"
 #include "imaging/animation/gif_anim.h"
 #include "imaging/animation/gif_writer.h"

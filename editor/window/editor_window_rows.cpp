@@ -12,7 +12,7 @@
 #include "editor/window/date_tab.h"
 #include "editor/window/position_edits.h"
 #include "editor/window/preview_canvas.h"
-#include "editor/window/progress_panel.h"
+#include "editor/window/editor_progress_panel.h"
 #include "editor/window/render_worker.h"
 #include "editor/window/text_tab.h"
 #include "imaging/codecs/loader.h"

@@ -3,7 +3,7 @@
 // files, damaged pictures, and one animated GIF of the whole list.
 #include "tests/editor/window/editor_window_fixture.h"
 
-#include "editor/window/progress_panel.h"
+#include "editor/window/editor_progress_panel.h"
 #include "imaging/animation/gif_anim.h"
 #include "imaging/animation/gif_writer.h"
 #include "imaging/codecs/loader.h"

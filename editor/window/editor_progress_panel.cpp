@@ -1,4 +1,4 @@
-#include "editor/window/progress_panel.h"
+#include "editor/window/editor_progress_panel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 namespace lumtrex {
 
-ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent)
+EditorProgressPanel::EditorProgressPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("JD_show"));
     setFrameShape(QFrame::Panel);
@@ -33,11 +33,11 @@ ProgressPanel::ProgressPanel(QWidget* parent) : QFrame(parent)
     bottom->addWidget(bar_, 1);
     bottom->addWidget(stop_);
     l->addLayout(bottom);
-    connect(stop_, &QPushButton::clicked, this, &ProgressPanel::stopPressed);
+    connect(stop_, &QPushButton::clicked, this, &EditorProgressPanel::stopPressed);
     hide();
 }
 
-void ProgressPanel::show_centred(const QString& line, int maximum)
+void EditorProgressPanel::show_centred(const QString& line, int maximum)
 {
     label10_->setText(line);
     label11_->clear();
@@ -49,7 +49,7 @@ void ProgressPanel::show_centred(const QString& line, int maximum)
     raise();
 }
 
-void ProgressPanel::set_progress(int done, int total)
+void EditorProgressPanel::set_progress(int done, int total)
 {
     bar_->setRange(0, std::max(0, total));
     bar_->setValue(done);

@@ -11,10 +11,10 @@ class QPushButton;
 
 namespace lumtrex {
 
-class ProgressPanel : public QFrame {
+class EditorProgressPanel : public QFrame {
     Q_OBJECT
 public:
-    explicit ProgressPanel(QWidget* parent);
+    explicit EditorProgressPanel(QWidget* parent);
     // Centres the panel on its parent and shows it on top.
     void show_centred(const QString& line, int maximum);
     void set_progress(int done, int total);
