@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -64,6 +66,13 @@ void quiet_qt_messages(QtMsgType type, const QMessageLogContext&, const QString&
 
 int main(int argc, char** argv)
 {
+    // A picture's buffers are tens of megabytes. glibc maps every block above
+    // 32 MB from the kernel and gives it back on free, so each decode, each
+    // resampling pass and each file would pay again for faulting in freshly
+    // zeroed pages (a quarter of a resize job's time). Kept in the heap, the
+    // blocks of one file are reused by the next; the peak stays that of one file.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     qInstallMessageHandler(quiet_qt_messages);
     // Only the editor draws text, and text needs Qt's Gui library and a Gui
     // application, which cost more to load than any other command takes: `edit`
