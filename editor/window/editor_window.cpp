@@ -83,7 +83,7 @@ void Tbatpic::build()
     const char* captions[7] = {"拍照日期", "水印文字", "水印图片", "图片颜色调整", "绘制图形", "图片裁剪", "边框"};
     for (int i = 0; i < 7; ++i)
         pages_->addTab(tabs_[i], QString::fromUtf8(captions[i]));
-    pages_->setFixedWidth(430);
+    pages_->setFixedWidth(540);  // all seven captions in one row
     top->addWidget(pages_);
 
     auto* preview = new QGroupBox(QStringLiteral("效果预览"), this);
@@ -105,7 +105,7 @@ void Tbatpic::build()
     list_->setUniformRowHeights(true);
     list_->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("图片类型"), QStringLiteral("尺寸"),
                             QStringLiteral("拍照时间"), QStringLiteral("路径")});
-    const int widths[5] = {150, 80, 80, 130, 300};
+    const int widths[5] = {150, 80, 80, 150, 300};  // the photo time unclipped
     for (int i = 0; i < 5; ++i)
         list_->setColumnWidth(i, widths[i]);
     list_->setFixedHeight(150);
