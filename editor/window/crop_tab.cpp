@@ -172,7 +172,7 @@ void CropTab::pixel_edited(int edge)
         e->setText(edge == Left ? accepted_[Left] : QStringLiteral("0"));
         return;
     }
-    const bool constrained = keep_ratio_->isChecked();
+    const bool constrained = keep_ratio_->isChecked() && !box_moving_;
     if (constrained) {
         const CropRect r = constrain_crop(pixel_rect(), CropEdge(edge), ratio_, pic_w_, pic_h_);
         const int next[4] = {r.left, r.top, r.right, r.bottom};
@@ -182,7 +182,7 @@ void CropTab::pixel_edited(int edge)
                 px_[i]->setText(QString::number(next[i]));
         constraining_ = false;
     }
-    update_size_line(constrained);
+    update_size_line(constrained || box_moving_);
     render_unless_dragging();
 }
 

@@ -22,6 +22,9 @@ public:
     // picture become 20 % and 80 % of its size; the size line and ratio follow.
     void fit_pixels(int w, int h);
     double ratio() const { return ratio_; }
+    // The whole pixel rectangle is being moved: its size stays, so the
+    // constrain-ratio rule is left out meanwhile.
+    void set_box_moving(bool on) { box_moving_ = on; }
 
 protected:
     void show_settings(const EditorSettings& s) override;
@@ -49,6 +52,7 @@ private:
     int pic_w_ = 0, pic_h_ = 0;
     bool constraining_ = false;
     bool spin_dragging_ = false;
+    bool box_moving_ = false;
 };
 
 }  // namespace lumtrex

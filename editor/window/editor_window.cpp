@@ -8,7 +8,9 @@
 #include "editor/window/colour_tab.h"
 #include "editor/window/crop_tab.h"
 #include "editor/window/date_tab.h"
+#include "editor/window/canvas_mouse.h"
 #include "editor/window/drawing_tab.h"
+#include "editor/window/drawing_tools.h"
 #include "editor/window/logo_tab.h"
 #include "editor/window/preview_canvas.h"
 #include "editor/window/editor_progress_panel.h"
@@ -57,6 +59,9 @@ Tbatpic::Tbatpic(EditorHost& host, QWidget* parent)
     pictures_ = std::make_shared<const EditorPictures>(sample_pictures());
     build();
     connect_tabs();
+    auto* tools = new DrawingTools(prompt_, drawing_);
+    drawing_->tools_area()->addWidget(tools);
+    new CanvasMouse(*this, tools, prompt_);
     read_stored_pictures();
     connect(worker_.get(), &RenderWorker::rendered, this, &Tbatpic::rendered);
 }
