@@ -9,6 +9,8 @@
 #include "tests/editor/window/editor_window_fixture.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QToolButton>
@@ -116,11 +118,17 @@ TEST_F(EditorMouse, CornerPressMovesTheRectangleOnlyFromInside)
     drag(QPoint(160, 120), QPoint(150, 110));  // outward: outside the rectangle
     EXPECT_EQ(text("LabeledEdit6"), QStringLiteral("20"));
     EXPECT_EQ(text("LabeledEdit4"), QStringLiteral("20"));
-    drag(QPoint(160, 120), QPoint(168, 124));  // inward
-    EXPECT_DOUBLE_EQ(number("LabeledEdit6"), 21);
-    EXPECT_DOUBLE_EQ(number("LabeledEdit3"), 81);
+    // Inward but within the top line's band: the line wins.
+    drag(QPoint(160, 120), QPoint(168, 124));
+    EXPECT_EQ(text("LabeledEdit6"), QStringLiteral("20"));
     EXPECT_NEAR(number("LabeledEdit4"), 20 + 4 / 6.0, 1e-9);
-    EXPECT_NEAR(number("LabeledEdit2"), 80 + 4 / 6.0, 1e-9);
+    // Inward clear of every band: the whole rectangle follows.
+    crop_percent(20, 20, 80, 80);
+    drag(QPoint(160, 120), QPoint(180, 140));
+    EXPECT_DOUBLE_EQ(number("LabeledEdit6"), 22.5);
+    EXPECT_DOUBLE_EQ(number("LabeledEdit3"), 82.5);
+    EXPECT_NEAR(number("LabeledEdit4"), 20 + 10 / 3.0, 1e-9);
+    EXPECT_NEAR(number("LabeledEdit2"), 80 + 10 / 3.0, 1e-9);
 }
 
 // The left line dragged past the right one stops on it and stays held.
@@ -130,6 +138,7 @@ TEST_F(EditorMouse, LeftLineDraggedPastTheRightLineStopsThere)
     crop_percent(20, 20, 80, 80);
     const int y = canvas_at(0, 300).y();
     send(QEvent::MouseButtonPress, QPoint(72, y), Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(73, y), Qt::NoButton, Qt::LeftButton);  // takes the line
     send(QEvent::MouseMove, QPoint(340, y), Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(text("LabeledEdit6"), QStringLiteral("80"));
     // Still held far outside the band, and even outside the canvas.
@@ -159,11 +168,9 @@ TEST_F(EditorMouse, PixelRectanglePressedAgainstTheRightEdge)
     EXPECT_EQ(text("LabeledEdit14"), QStringLiteral("190"));
     EXPECT_EQ(text("LabeledEdit13"), QStringLiteral("60"));
     EXPECT_EQ(text("LabeledEdit15"), QStringLiteral("160"));
-    drag(canvas_at(150, 100), canvas_at(296, 100), 40);
+    drag(canvas_at(150, 100), canvas_at(290, 100), 14);
     EXPECT_EQ(text("LabeledEdit14"), QStringLiteral("299"));
-    const int left = text("LabeledEdit12").toInt();
-    EXPECT_GT(left, 190);
-    EXPECT_LE(left, 299);
+    EXPECT_EQ(text("LabeledEdit12"), QStringLiteral("230"));
 }
 
 // Date stamp: 700 pixels wide fitted at scale 0.5; 35 canvas pixels add 10 to
