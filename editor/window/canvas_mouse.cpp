@@ -163,6 +163,7 @@ void CanvasMouse::write(SettingsTab* page, QLineEdit* e, const QString& text)
 {
     page->set_dragging(true);
     e->setText(text);
+    e->setCursorPosition(0);  // long percentages show their leading digits
     page->set_dragging(false);
 }
 
