@@ -25,15 +25,19 @@ protected:
     QWidget* box() const { return w->canvas()->paint_box(); }
 
     // Opens the editor on one plain grey BMP with the canvas at `canvas`.
-    void open_grey(int width, int height, QSize canvas = QSize(357, 322))
+    QString grey_bmp(const QString& name, int width, int height)
     {
         Bitmap b = Bitmap::make(width, height, PixelFormat::Bit24);
         b.fill(Rgb{128, 128, 128});
         QByteArray bytes;
-        ASSERT_TRUE(encode_bmp(b, bytes));
-        ASSERT_TRUE(write_all(file(QStringLiteral("grey.bmp")), bytes));
+        EXPECT_TRUE(encode_bmp(b, bytes));
+        EXPECT_TRUE(write_all(file(name), bytes));
+        return file(name);
+    }
+    void open_grey(int width, int height, QSize canvas = QSize(357, 322))
+    {
         box()->setFixedSize(canvas);
-        ASSERT_TRUE(open({file(QStringLiteral("grey.bmp"))}));
+        ASSERT_TRUE(open({grey_bmp(QStringLiteral("grey.bmp"), width, height)}));
         ASSERT_EQ(w->canvas()->canvas_size(), canvas);
     }
     void page(int index) { find<QTabWidget>("PageControl1")->setCurrentIndex(index); }
@@ -397,6 +401,28 @@ TEST_F(DrawingTools, LongStrokesAndDragsOutsideStayConsistent)
     EXPECT_EQ(w->shapes().size(), 3u + 3000u);
     EXPECT_TRUE(w->shapes().check().isEmpty()) << w->shapes().check().toStdString();
     EXPECT_FALSE(w->work_bmp().empty());
+}
+
+// One drawing for the whole list: the same pixels on the next, smaller
+// picture, clipped to it.
+TEST_F(DrawingTools, DrawingShowsOnEveryPictureOfTheList)
+{
+    box()->setFixedSize(357, 322);
+    ASSERT_TRUE(open({grey_bmp(QStringLiteral("grey.bmp"), 300, 200), grey_bmp(QStringLiteral("small.bmp"), 100, 80)}));
+    draw_page();
+    send(QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton, find<QWidget>("Shape34"));
+    tool(ShapeTool::Line);
+    drag(canvas_at(50, 50), canvas_at(250, 50), 3);
+    EXPECT_EQ(at(60, 50), (Rgb{255, 0, 0}));
+    const ShapeList drawn = w->shapes();
+    w->list()->topLevelItem(0)->setSelected(false);
+    w->list()->topLevelItem(1)->setSelected(true);
+    w->worker()->wait_idle();
+    ASSERT_EQ(w->work_bmp().width(), 100);
+    EXPECT_EQ(at(60, 50), (Rgb{255, 0, 0}));
+    EXPECT_EQ(at(99, 50), (Rgb{255, 0, 0}));
+    EXPECT_EQ(at(60, 60), (Rgb{128, 128, 128}));
+    EXPECT_EQ(w->shapes(), drawn);
 }
 
 }  // namespace
