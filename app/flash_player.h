@@ -1,6 +1,7 @@
-// The Flash movie player of the preview and the Flash export. No Flash renderer
-// exists on this platform: creating one fails, the program keeps flash_ok false
-// and treats .swf files like any other non-picture file.
+// The Flash movie player of the preview and the Flash export. The player lives in
+// a module of its own (a web engine running a Flash engine), opened only when a
+// movie is first shown; a build without the module has no player, the program
+// keeps flash_ok false and treats .swf files like any other non-picture file.
 #pragma once
 
 #include <QImage>
@@ -20,14 +21,15 @@ public:
     virtual void play() = 0;
     virtual void stop() = 0;
     virtual void stop_play() = 0;
-    virtual void goto_frame(int n) = 0;
+    virtual void goto_frame(int n) = 0;  // counted from 0
     virtual int total_frames() const = 0;
     virtual int frame_num() const = 0;
     virtual bool playing() const = 0;
     virtual QImage paint() = 0;  // the current frame at the player's size
 };
 
-// A player, or nothing when none can be created (always, on this platform).
+// A player, or nothing when this build has none. The player's module is opened
+// at the first movie; when it cannot start then, the player stays empty.
 std::unique_ptr<FlashPlayer> create_flash_player();
 
 }  // namespace lumtrex

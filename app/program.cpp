@@ -28,6 +28,7 @@ namespace lumtrex {
 int run_program(int argc, char** argv)
 {
     choose_media_backend();
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the Flash player's web engine needs it
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumtrex"));
     // No display name: the window system would append it to every caption.

@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config dpkg-dev file
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev
+  qt6-webengine-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libgif-dev libtiff-dev
   libexiv2-dev libraw-dev libmagick++-6.q16-dev imagemagick
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
@@ -26,6 +27,7 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: everything is installed"
+  bash "$(dirname "$0")/fetch-ruffle.sh"
   exit 0
 fi
 
@@ -35,3 +37,4 @@ export DEBIAN_FRONTEND=noninteractive
 echo "install-deps: installing ${missing[*]}"
 $sudo apt-get update
 $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+bash "$(dirname "$0")/fetch-ruffle.sh"
