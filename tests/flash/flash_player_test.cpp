@@ -94,7 +94,7 @@ TEST_F(FlashPlayer, TotalFramesOfTheLoadedMovie)
 TEST_F(FlashPlayer, GotoFrameShowsThatFrameForwardsAndBackwards)
 {
     player_->set_movie(movie(30));
-    ASSERT_EQ(player_->total_frames(), 30);
+    ASSERT_EQ(player_->total_frames(), 30) << player_->last_error().toStdString();
     EXPECT_EQ(shown_frame(player_->paint(), 30), 0);
     for (int n : {3, 4, 17, 29, 2, 0, 21}) {
         player_->goto_frame(n);
@@ -108,6 +108,7 @@ TEST_F(FlashPlayer, GotoFrameShowsThatFrameForwardsAndBackwards)
 TEST_F(FlashPlayer, PlaysThenStops)
 {
     player_->set_movie(movie(60));
+    ASSERT_EQ(player_->total_frames(), 60) << player_->last_error().toStdString();
     player_->play();
     EXPECT_TRUE(player_->playing());
     QElapsedTimer t;

@@ -169,7 +169,7 @@ bool RufflePlayer::load_movie()
     stepped_ = 0;
     scheme_->set_movie(bytes_);
     bool ok = false;
-    run_script(QStringLiteral("lm.load(%1)").arg(kFrameLimitMs / 1000), kFrameLimitMs, &ok);
+    run_script(QStringLiteral("lm.load(%1)").arg(kFrameLimitMs / 1000), 30000, &ok);
     if (!ok) {
         error_ = QStringLiteral("the Flash engine does not answer");
         return false;
@@ -177,11 +177,11 @@ bool RufflePlayer::load_movie()
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 60000) {  // the first load also compiles the engine
+        // The first movie also compiles the engine, which may hold the page for
+        // a while on a busy machine: only the overall limit counts here.
         const QVariantList st = run_script(QStringLiteral("lm.idle(); lm.state_of()"), kFrameLimitMs, &ok).toList();
-        if (!ok || st.size() < 4) {
-            error_ = QStringLiteral("the Flash engine does not answer");
-            return false;
-        }
+        if (!ok || st.size() < 4)
+            continue;
         const QString state = st[0].toString();
         if (state == QLatin1String("error")) {
             error_ = st[1].toString();
