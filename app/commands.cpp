@@ -26,7 +26,7 @@ const std::vector<ControlEntry>& control_table()
         // Header strip over the list.
         {"BitBtn1", A::Always, C::Builtin},
         {"BitBtn3", A::Always, C::Thumbnails},
-        {"BitBtn2", A::Always, C::Builtin},
+        {"BitBtn2", A::Refresh, C::Builtin},
         // Menu "系统".
         {"N54", A::Always, C::Settings},
         {"N3", A::Always, C::Builtin},

@@ -54,6 +54,7 @@ enum class Avail {
     QuickMain,    // a file is selected
     QuickList,    // an item is selected when the list's menu opens
     FlashPreview, // a Flash movie is in the preview
+    Refresh,      // no refresh of the thumbnails is under way
     Count
 };
 constexpr std::size_t kAvailCount = std::size_t(Avail::Count);

@@ -6,6 +6,7 @@
 #include "app/file_list_model.h"
 #include "app/flash_player.h"
 #include "app/preview_pane.h"
+#include "app/thumbnails/thumbnail_view.h"
 #include "imaging/pixels/exts.h"
 #include "platform/desktop_entry.h"
 #include "platform/hot_key.h"
@@ -44,6 +45,7 @@ MainWindow::MainWindow(const MainWindowDeps& deps, QWidget* parent)
     setWindowTitle(QStringLiteral("Lumtrex v1.35"));
     avail_.fill(false);
     avail_[std::size_t(Avail::Always)] = true;
+    avail_[std::size_t(Avail::Refresh)] = true;
     build_layout();
     build_toolbar();
     build_menus();
@@ -52,6 +54,7 @@ MainWindow::MainWindow(const MainWindowDeps& deps, QWidget* parent)
     apply_availability();
     resize(1024, 720);
     start_up(deps);
+    thumbs_ = std::make_unique<ThumbnailView>(*this);
     qApp->installEventFilter(this);
 }
 

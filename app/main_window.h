@@ -37,6 +37,7 @@ class FlashPlayer;
 class GlobalHotKey;
 class PreviewPane;
 class Prompt;
+class ThumbnailView;
 
 // The identifier the capture hot key is reported with.
 constexpr int kHotKeyId = 10168;
@@ -72,6 +73,7 @@ public:
     FileListModel* list_model() const { return list_model_; }
     QTreeView* folder_tree() const { return tree_view_; }
     QListWidget* thumb_view() const { return thumb_view_; }
+    ThumbnailView* thumbnails() const { return thumbs_.get(); }
     PreviewPane* preview() const { return preview_; }
     // The folder the list shows.
     QString current_folder() const { return folder_; }
@@ -101,6 +103,8 @@ public:
     bool preview_full() const { return full_; }
     void show_actual_size();
     void select_all();
+    // What a double-click on a list item does (the thumbnails open their files through it).
+    void open_list_item(const QModelIndex& index) { list_double_click(index); }
     // One wheel notch (down: towards the next picture).
     void wheel_notch(bool down);
 
@@ -161,6 +165,7 @@ private:
     QString settings_file_;
     std::unique_ptr<GlobalHotKey> hot_key_;
     std::unique_ptr<FlashPlayer> flash_;
+    std::unique_ptr<ThumbnailView> thumbs_;
     SelectedSizes sel_kb_;
 
     std::array<bool, kAvailCount> avail_{};

@@ -160,6 +160,7 @@ struct DecodeContext {
     MemorySource source;
     bool created = false;
     Bitmap* out = nullptr;
+    QSize full_size;  // the size stored in the file
     std::vector<JSAMPLE> cmyk_row;  // sized before decoding starts
     QString error;
 };
@@ -179,6 +180,7 @@ bool run_decode(DecodeContext* ctx, JpegScale scale)
     ctx->cinfo.mem->max_memory_to_use = long(Bitmap::kMaxBytes);
     ctx->cinfo.src = &ctx->source.pub;
     jpeg_read_header(&ctx->cinfo, TRUE);
+    ctx->full_size = QSize(int(ctx->cinfo.image_width), int(ctx->cinfo.image_height));
 
     const bool cmyk = ctx->cinfo.jpeg_color_space == JCS_CMYK || ctx->cinfo.jpeg_color_space == JCS_YCCK;
     ctx->cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
@@ -260,7 +262,7 @@ bool run_encode(EncodeContext* ctx, int quality)
 
 }  // namespace
 
-ImageResult decode_jpeg(const QByteArray& file, JpegScale scale)
+ImageResult decode_jpeg(const QByteArray& file, JpegScale scale, QSize* full_size)
 {
     if (file.isEmpty())
         return ImageResult::fail(QStringLiteral("empty JPEG file"));
@@ -283,6 +285,8 @@ ImageResult decode_jpeg(const QByteArray& file, JpegScale scale)
     if (!ok)
         return ImageResult::fail(ctx.error);
     result.depth = PixelFormat::Bit24;
+    if (full_size)
+        *full_size = ctx.full_size;
     return result;
 }
 

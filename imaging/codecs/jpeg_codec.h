@@ -4,6 +4,7 @@
 #include "imaging/codecs/image_result.h"
 
 #include <QByteArray>
+#include <QSize>
 
 namespace lumtrex {
 
@@ -13,7 +14,9 @@ enum class JpegScale {
 };
 
 // Decodes to 24 bits (grey and CMYK files too). Errors never abort the process.
-ImageResult decode_jpeg(const QByteArray& file, JpegScale scale = JpegScale::Full);
+// `full_size`, when given, receives the picture's size as stored in the file
+// (what a scaled decode is one eighth of).
+ImageResult decode_jpeg(const QByteArray& file, JpegScale scale = JpegScale::Full, QSize* full_size = nullptr);
 // Encodes a picture (any format; raised to 24 bits first) at quality 0..100 (clamped).
 bool encode_jpeg(const Bitmap& bmp, int quality, QByteArray& out);
 

@@ -69,7 +69,10 @@ SaveGroup save_group(const QString& source_name)
     return SaveGroup::General;
 }
 
-bool write_file_atomically(const QString& path, const QByteArray& bytes, QString* error)
+namespace {
+
+// mode < 0: an existing target keeps its permissions, a new one gets the usual ones.
+bool write_atomically(const QString& path, const QByteArray& bytes, int mode_wanted, QString* error)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -111,7 +114,9 @@ bool write_file_atomically(const QString& path, const QByteArray& bytes, QString
     if (ok) {
         // Keep an existing file's permissions; a new file gets the usual ones.
         mode_t mode = 0666;
-        if (exists) {
+        if (mode_wanted >= 0) {
+            mode = mode_t(mode_wanted) & 07777;
+        } else if (exists) {
             mode = st.st_mode & 07777;
         } else {
             const mode_t mask = ::umask(0);
@@ -137,6 +142,18 @@ bool write_file_atomically(const QString& path, const QByteArray& bytes, QString
         return fail(why);
     }
     return true;
+}
+
+}  // namespace
+
+bool write_file_atomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return write_atomically(path, bytes, -1, error);
+}
+
+bool write_file_atomically_as(const QString& path, const QByteArray& bytes, unsigned mode, QString* error)
+{
+    return write_atomically(path, bytes, int(mode & 07777), error);
 }
 
 namespace {

@@ -39,5 +39,9 @@ bool savepic(const QString& source_name, const QString& target_name, Bitmap& bmp
 // it; an existing target keeps its permissions. A target that exists but may not be
 // written is refused. False (target untouched) on any failure.
 bool write_file_atomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// The same, the written file getting the permission bits `mode` (0600, ...) whether
+// or not the target existed; the process's umask is neither read nor changed, so
+// this is safe on a worker thread.
+bool write_file_atomically_as(const QString& path, const QByteArray& bytes, unsigned mode, QString* error = nullptr);
 
 }  // namespace lumtrex

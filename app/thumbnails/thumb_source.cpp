@@ -1,0 +1,70 @@
+#include "app/thumbnails/thumb_source.h"
+
+#include "app/thumbnails/thumb_tile.h"
+#include "imaging/codecs/jpeg_codec.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/effects/resample.h"
+#include "imaging/pixels/exts.h"
+#include "platform/thumbnail_cache.h"
+
+#include <algorithm>
+
+namespace lumtrex {
+
+ThumbPicture decode_for_thumbnail(const QString& path)
+{
+    ThumbPicture out;
+    const QString ext = file_ext(path);
+    if (ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg")) {
+        QByteArray bytes;
+        if (!read_file_bytes(path, bytes))
+            return out;
+        QSize full;
+        ImageResult r = decode_jpeg(bytes, JpegScale::EighthFast, &full);
+        // The eighth of a small picture would be blown up on its tile; such a
+        // file is small, and decoding it whole costs little.
+        if (r.ok() && std::max(r.bitmap.width(), r.bitmap.height()) < kTileFit &&
+            QSize(r.bitmap.width(), r.bitmap.height()) != full)
+            r = decode_jpeg(bytes, JpegScale::Full, &full);
+        if (!r.ok())
+            return out;
+        out.picture = std::move(r.bitmap);
+        out.full_size = full;
+        return out;
+    }
+    ImageResult r = load_any(path);
+    if (!r.ok())
+        return out;
+    out.full_size = QSize(r.bitmap.width(), r.bitmap.height());
+    out.picture = std::move(r.bitmap);
+    return out;
+}
+
+Thumbnail make_thumbnail(const QString& path, const ThumbnailCache* cache)
+{
+    Thumbnail out;
+    const auto stamp = cache ? ThumbnailCache::stamp_of(path) : std::nullopt;
+    if (stamp) {
+        if (auto hit = cache->lookup(path, *stamp)) {
+            out.tile = thumbnail_tile(hit->picture, hit->full_size, no_image());
+            out.from_cache = !out.tile.empty();
+            if (out.from_cache)
+                return out;
+        }
+    }
+    ThumbPicture pic = decode_for_thumbnail(path);
+    if (!pic.ok())
+        return out;
+    const bool whole = QSize(pic.picture.width(), pic.picture.height()) == pic.full_size;
+    Bitmap flat = over_white(pic.picture);
+    const QSize box = fit_in_box(flat.width(), flat.height(), ThumbnailCache::kSize);
+    Bitmap small = box == QSize(flat.width(), flat.height())
+                       ? std::move(flat)
+                       : resample(flat, box.width(), box.height(), ResampleFilter::Jagged);
+    if (stamp && !small.empty() && (whole || std::max(small.width(), small.height()) >= ThumbnailCache::kSize))
+        cache->store(path, *stamp, small, pic.full_size);
+    out.tile = thumbnail_tile(small, pic.full_size, no_image());
+    return out;
+}
+
+}  // namespace lumtrex

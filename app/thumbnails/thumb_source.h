@@ -1,0 +1,39 @@
+// One thumbnail, from the shared cache or from the picture file. Runs on the
+// thumbnail builder's worker thread: it touches no widget and no shared state.
+#pragma once
+
+#include "imaging/pixels/bitmap.h"
+
+#include <QSize>
+#include <QString>
+
+namespace lumtrex {
+
+class ThumbnailCache;
+
+// A picture decoded for its thumbnail.
+struct ThumbPicture {
+    Bitmap picture;   // the file's picture, possibly reduced (a JPEG at one eighth)
+    QSize full_size;  // the picture's own size
+    bool ok() const { return !picture.empty() && full_size.width() > 0 && full_size.height() > 0; }
+};
+
+// Decodes a picture file for the thumbnail view. A JPEG is decoded at one
+// eighth of its size with the fastest method, unless that copy would be smaller
+// than the tile needs (a picture under 464 pixels), when it is decoded whole;
+// other pictures through the picture loaders. Empty when the file cannot be decoded.
+ThumbPicture decode_for_thumbnail(const QString& path);
+
+struct Thumbnail {
+    Bitmap tile;              // the finished 64 x 64 tile; empty when the file cannot be decoded
+    bool from_cache = false;  // the tile was made from the shared cache without decoding
+};
+
+// The tile of a picture file. With a cache, a valid entry is used instead of
+// decoding; otherwise the file is decoded and, when the result is a faithful
+// thumbnail (at least 128 pixels on its longer side, or the whole picture), the
+// entry is written for the next time. Both ways give the same tile: it is always
+// made from the picture reduced to the cache's 128 pixels.
+Thumbnail make_thumbnail(const QString& path, const ThumbnailCache* cache);
+
+}  // namespace lumtrex

@@ -1,0 +1,171 @@
+#include "app/thumbnails/thumb_tile.h"
+
+#include "imaging/effects/resample.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace lumtrex {
+
+namespace {
+
+// Round to nearest, halves to even (the default rounding mode), at least 1.
+int round_side(double v) { return std::max(1, int(std::nearbyint(v))); }
+
+void put_pixel(Bitmap& b, int x, int y, Rgb c)
+{
+    std::uint8_t* p = b.row(y) + 3 * x;
+    p[0] = c.b;
+    p[1] = c.g;
+    p[2] = c.r;
+}
+
+// Copies a 24-bit picture onto a 24-bit tile at (x, y), clipped to the tile.
+void draw_at(Bitmap& tile, const Bitmap& picture, int x, int y)
+{
+    const int x0 = std::max(0, x), y0 = std::max(0, y);
+    const int x1 = std::min(tile.width(), x + picture.width());
+    const int y1 = std::min(tile.height(), y + picture.height());
+    if (x1 <= x0)
+        return;
+    for (int ty = y0; ty < y1; ++ty)
+        std::memcpy(tile.row(ty) + 3 * x0, picture.row(ty - y) + 3 * (x0 - x), std::size_t(3 * (x1 - x0)));
+}
+
+// White inside a one-pixel pink frame.
+Bitmap framed_tile()
+{
+    Bitmap tile = Bitmap::make(kTileSize, kTileSize, PixelFormat::Bit24);
+    tile.fill({255, 255, 255});
+    for (int i = 0; i < kTileSize; ++i) {
+        put_pixel(tile, i, 0, kTileBorder);
+        put_pixel(tile, i, kTileSize - 1, kTileBorder);
+        put_pixel(tile, 0, i, kTileBorder);
+        put_pixel(tile, kTileSize - 1, i, kTileBorder);
+    }
+    return tile;
+}
+
+Bitmap draw_no_image()
+{
+    QImage img(128, 128, QImage::Format_RGB888);
+    img.fill(QColor(255, 255, 255));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A grey picture frame with hills and a sun: "a picture still to come".
+    p.setPen(QPen(QColor(170, 170, 170), 4));
+    p.setBrush(QColor(242, 242, 242));
+    p.drawRoundedRect(QRectF(14, 22, 100, 84), 8, 8);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 200, 200));
+    p.drawEllipse(QPointF(84, 48), 10, 10);
+    QPainterPath hills;
+    hills.moveTo(18, 102);
+    hills.lineTo(50, 58);
+    hills.lineTo(72, 86);
+    hills.lineTo(86, 72);
+    hills.lineTo(110, 102);
+    hills.closeSubpath();
+    p.setBrush(QColor(185, 185, 185));
+    p.drawPath(hills);
+    p.end();
+    return from_qimage(img);
+}
+
+}  // namespace
+
+TilePlacement tile_placement(int w, int h)
+{
+    TilePlacement t;
+    if (w <= 0 || h <= 0)
+        return t;
+    if (w < kTileSize && h < kTileSize) {
+        t.width = w;
+        t.height = h;
+    } else {
+        const double x = double(w) / double(h);
+        t.scaled = true;
+        if (h < w) {
+            t.width = kTileFit;
+            t.height = round_side(kTileFit / x);
+        } else {
+            t.width = round_side(x * kTileFit);
+            t.height = kTileFit;
+        }
+    }
+    t.x = (kTileSize - t.width) / 2;
+    t.y = (kTileSize - t.height) / 2;
+    return t;
+}
+
+QSize fit_in_box(int w, int h, int box)
+{
+    if (w <= 0 || h <= 0)
+        return {};
+    if (w <= box && h <= box)
+        return {w, h};
+    const double x = double(w) / double(h);
+    return h < w ? QSize(box, round_side(box / x)) : QSize(round_side(x * box), box);
+}
+
+Bitmap over_white(const Bitmap& picture)
+{
+    if (picture.format() != PixelFormat::Bit32)
+        return picture.format() == PixelFormat::Bit24 ? picture : to_24(picture);
+    Bitmap out = Bitmap::make(picture.width(), picture.height(), PixelFormat::Bit24);
+    if (out.empty())
+        return out;
+    for (int y = 0; y < picture.height(); ++y) {
+        const std::uint8_t* s = picture.row(y);
+        std::uint8_t* d = out.row(y);
+        for (int x = 0; x < picture.width(); ++x, s += 4, d += 3) {
+            const int a = s[3];
+            for (int c = 0; c < 3; ++c)
+                d[c] = std::uint8_t((s[c] * a + 255 * (255 - a) + 127) / 255);
+        }
+    }
+    return out;
+}
+
+Bitmap placeholder_tile(const Bitmap& no_image)
+{
+    Bitmap tile = Bitmap::make(kTileSize, kTileSize, PixelFormat::Bit24);
+    tile.fill({255, 255, 255});
+    const QSize s = fit_in_box(no_image.width(), no_image.height(), kTileSize);
+    const Bitmap scaled = resample(no_image, s.width(), s.height(), ResampleFilter::Jagged);
+    if (!scaled.empty())
+        draw_at(tile, scaled, (kTileSize - scaled.width()) / 2, (kTileSize - scaled.height()) / 2);
+    return tile;
+}
+
+Bitmap thumbnail_tile(const Bitmap& picture, QSize full_size, const Bitmap& no_image)
+{
+    const TilePlacement place = tile_placement(full_size.width(), full_size.height());
+    if (place.width <= 0)
+        return {};
+    Bitmap flat = over_white(picture);
+    Bitmap shown;
+    if (!flat.empty() && flat.width() == place.width && flat.height() == place.height)
+        shown = std::move(flat);
+    else if (!flat.empty())
+        shown = resample(flat, place.width, place.height, ResampleFilter::Jagged);
+    if (shown.empty())
+        shown = resample(no_image, place.width, place.height, ResampleFilter::Jagged);
+    Bitmap tile = framed_tile();
+    if (!shown.empty())
+        draw_at(tile, shown, place.x, place.y);
+    return tile;
+}
+
+const Bitmap& no_image()
+{
+    static const Bitmap picture = draw_no_image();
+    return picture;
+}
+
+}  // namespace lumtrex

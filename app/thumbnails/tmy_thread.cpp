@@ -1,0 +1,182 @@
+#include "app/thumbnails/tmy_thread.h"
+
+#include "app/thumbnails/thumb_source.h"
+#include "app/thumbnails/thumb_tile.h"
+#include "imaging/pixels/exts.h"
+#include "platform/thumbnail_cache.h"
+
+#include <QCollator>
+#include <QDir>
+#include <QDirIterator>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <new>
+
+namespace lumtrex {
+
+// The hand-over between the worker and the user-interface thread. Shared with
+// the queued calls, which may arrive after the builder has gone.
+struct TMYThread::Channel {
+    std::mutex m;
+    std::condition_variable cv;
+    std::function<void()> task;  // the pending hand-over
+    bool pending = false;
+    bool done = false;
+    bool ended = false;  // the worker has finished
+
+    // Runs the pending hand-over, if any (user-interface thread).
+    void serve()
+    {
+        std::function<void()> t;
+        {
+            std::lock_guard<std::mutex> l(m);
+            if (!pending)
+                return;
+            t = std::move(task);
+            task = nullptr;
+            pending = false;
+        }
+        t();
+        {
+            std::lock_guard<std::mutex> l(m);
+            done = true;
+        }
+        cv.notify_all();
+    }
+};
+
+TMYThread::TMYThread(QObject* ui_context, ThumbTarget& target, QString folder, QString pic_exts,
+                     std::shared_ptr<const ThumbnailCache> cache, bool refresh, std::chrono::milliseconds pause)
+    : ui_context_(ui_context),
+      target_(target),
+      folder_(std::move(folder)),
+      pic_exts_(std::move(pic_exts)),
+      cache_(std::move(cache)),
+      refresh_(refresh),
+      pause_(pause),
+      channel_(std::make_shared<Channel>())
+{
+    worker_ = std::thread([this] { run(); });
+}
+
+TMYThread::~TMYThread() { stop(); }
+
+void TMYThread::stop()
+{
+    Channel& ch = *channel_;
+    {
+        std::lock_guard<std::mutex> l(ch.m);
+        stop_.store(true);
+    }
+    ch.cv.notify_all();
+    for (;;) {
+        ch.serve();
+        std::unique_lock<std::mutex> l(ch.m);
+        if (ch.ended)
+            break;
+        ch.cv.wait_for(l, std::chrono::milliseconds(50), [&] { return ch.pending || ch.ended; });
+    }
+    if (worker_.joinable())
+        worker_.join();
+}
+
+bool TMYThread::ended() const
+{
+    std::lock_guard<std::mutex> l(channel_->m);
+    return channel_->ended;
+}
+
+template <typename F>
+bool TMYThread::on_ui(F&& task)
+{
+    const std::shared_ptr<Channel> ch = channel_;
+    {
+        std::lock_guard<std::mutex> l(ch->m);
+        ch->task = std::function<void()>(std::forward<F>(task));
+        ch->pending = true;
+        ch->done = false;
+    }
+    ch->cv.notify_all();  // a stop() that is waiting serves it at once
+    QMetaObject::invokeMethod(ui_context_, [ch] { ch->serve(); }, Qt::QueuedConnection);
+    std::unique_lock<std::mutex> l(ch->m);
+    ch->cv.wait(l, [&] { return ch->done; });
+    return true;
+}
+
+bool TMYThread::pause_or_stop()
+{
+    std::unique_lock<std::mutex> l(channel_->m);
+    return channel_->cv.wait_for(l, pause_, [this] { return stop_requested(); });
+}
+
+void TMYThread::run()
+{
+    const Bitmap placeholder = placeholder_tile(no_image());
+    on_ui([&] { target_.reset_images(placeholder); });
+
+    // The folder's picture files, in the order the file list shows names.
+    QStringList names;
+    QDirIterator it(folder_, QDir::Files | QDir::Hidden | QDir::System);
+    while (!stop_requested() && it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (has_kind(name, pic_exts_))
+            names << name;
+    }
+    if (!stop_requested()) {
+        QCollator order;
+        order.setNumericMode(true);
+        std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+            const int c = order.compare(a, b);
+            return c != 0 ? c < 0 : a < b;
+        });
+        on_ui([&] { target_.add_items(names); });
+    }
+
+    if (!stop_requested()) {
+        const QString prefix = folder_ + QLatin1Char('/');
+        int count = 0;
+        on_ui([&] { count = target_.item_count(); });
+        for (int i = 0; i < count;) {
+            if (pause_or_stop())
+                break;
+            const int current = i++;
+            QString caption;
+            on_ui([&] {
+                count = target_.item_count();
+                caption = target_.item_caption(current);
+            });
+            if (caption.isEmpty())
+                continue;
+            Thumbnail t;
+            try {
+                t = make_thumbnail(prefix + caption, cache_.get());
+            } catch (const std::bad_alloc&) {
+                t = Thumbnail();
+            }
+            if (t.tile.empty()) {
+                // The following item moves into this one's place.
+                on_ui([&] { target_.remove_item(current); });
+                --i;
+                --count;
+                continue;
+            }
+            if (t.from_cache)
+                ++cache_hits_;
+            on_ui([&] { target_.set_tile(current, t.tile); });
+        }
+    }
+
+    on_ui([&] { target_.builder_ended(refresh_); });
+    {
+        std::lock_guard<std::mutex> l(channel_->m);
+        channel_->ended = true;
+    }
+    channel_->cv.notify_all();
+}
+
+}  // namespace lumtrex

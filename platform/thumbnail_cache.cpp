@@ -1,0 +1,243 @@
+#include "platform/thumbnail_cache.h"
+
+#include "imaging/codecs/png_codec.h"
+#include "imaging/codecs/savepic.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+namespace lumtrex {
+
+namespace {
+
+const char kPngSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+
+// Largest entry read: a 128 x 128 RGBA picture with its chunks is far below it.
+constexpr qint64 kMaxEntryBytes = 4 << 20;
+
+quint32 read_be32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | quint32(u[3]);
+}
+
+void append_be32(QByteArray& out, quint32 v)
+{
+    out.append(char(v >> 24));
+    out.append(char(v >> 16));
+    out.append(char(v >> 8));
+    out.append(char(v));
+}
+
+quint32 chunk_crc(const char* type_and_data, qsizetype n)
+{
+    return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(type_and_data), uInt(n)));
+}
+
+QByteArray local_path(const QString& path) { return QFile::encodeName(path); }
+
+// Creates the folder and every missing folder above it with owner-only access.
+bool make_private_folders(const QString& folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    QStringList missing;
+    for (QString f = clean; !f.isEmpty() && !QFileInfo(f).isDir(); f = QFileInfo(f).absolutePath()) {
+        if (f == QFileInfo(f).absolutePath())
+            return false;  // the root is missing: nothing to build on
+        missing.prepend(f);
+    }
+    for (const QString& f : missing)
+        if (::mkdir(local_path(f).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    return QFileInfo(clean).isDir();
+}
+
+bool to_int(const QByteArray& text, qint64& out)
+{
+    bool ok = false;
+    out = text.toLongLong(&ok);
+    return ok;
+}
+
+}  // namespace
+
+// ---- PNG text chunks ----
+
+std::optional<QHash<QByteArray, QByteArray>> png_text(const QByteArray& png)
+{
+    if (png.size() < 8 || std::memcmp(png.constData(), kPngSignature, 8) != 0)
+        return std::nullopt;
+    QHash<QByteArray, QByteArray> text;
+    qsizetype at = 8;
+    bool ended = false;
+    while (!ended) {
+        if (png.size() - at < 12)
+            return std::nullopt;
+        const quint32 length = read_be32(png.constData() + at);
+        if (length > quint32(png.size() - at - 12))
+            return std::nullopt;
+        const char* type = png.constData() + at + 4;
+        const char* data = type + 4;
+        if (chunk_crc(type, qsizetype(length) + 4) != read_be32(data + length))
+            return std::nullopt;
+        const QByteArray kind(type, 4);
+        const QByteArray body(data, qsizetype(length));
+        if (kind == "tEXt") {
+            const qsizetype nul = body.indexOf('\0');
+            if (nul > 0)
+                text.insert(body.left(nul), body.mid(nul + 1));
+        } else if (kind == "iTXt") {
+            // keyword \0 compression-flag method language \0 translated-keyword \0 text
+            const qsizetype nul = body.indexOf('\0');
+            if (nul > 0 && body.size() >= nul + 3 && body.at(nul + 1) == 0) {
+                const qsizetype lang_end = body.indexOf('\0', nul + 3);
+                const qsizetype key_end = lang_end < 0 ? -1 : body.indexOf('\0', lang_end + 1);
+                if (key_end >= 0)
+                    text.insert(body.left(nul), body.mid(key_end + 1));
+            }
+        } else if (kind == "IEND") {
+            ended = true;
+        }
+        at += qsizetype(length) + 12;
+    }
+    return text;
+}
+
+QByteArray png_with_text(const QByteArray& png, const QList<QPair<QByteArray, QByteArray>>& text)
+{
+    // Signature, then the 13-byte IHDR chunk (25 bytes with length, type and CRC).
+    constexpr qsizetype kHeaderEnd = 8 + 25;
+    if (png.size() < kHeaderEnd || std::memcmp(png.constData(), kPngSignature, 8) != 0 ||
+        png.mid(12, 4) != "IHDR" || read_be32(png.constData() + 8) != 13)
+        return {};
+    QByteArray out = png.left(kHeaderEnd);
+    for (const auto& [key, value] : text) {
+        QByteArray chunk = "tEXt" + key + '\0' + value;
+        append_be32(out, quint32(chunk.size() - 4));
+        out += chunk;
+        append_be32(out, chunk_crc(chunk.constData(), chunk.size()));
+    }
+    out += png.mid(kHeaderEnd);
+    return out;
+}
+
+// ---- the cache ----
+
+QString ThumbnailCache::default_folder()
+{
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return QDir::cleanPath(base + QStringLiteral("/thumbnails/normal"));
+}
+
+ThumbnailCache::ThumbnailCache(QString folder) : folder_(QDir::cleanPath(folder)) {}
+
+std::optional<FileStamp> ThumbnailCache::stamp_of(const QString& file)
+{
+    struct stat st {};
+    if (::stat(local_path(file).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileStamp{qint64(st.st_mtim.tv_sec), qint64(st.st_size)};
+}
+
+QByteArray ThumbnailCache::file_uri(const QString& file)
+{
+    // The characters a path keeps unescaped: letters, digits and -_.!~*'()/:@&=+$,
+    static const char kKeep[] = "-_.!~*'()/:@&=+$,";
+    const QByteArray path = local_path(QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
+    QByteArray uri = "file://";
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+            (u != 0 && std::strchr(kKeep, u))) {
+            uri += c;
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[u >> 4];
+            uri += kHex[u & 15];
+        }
+    }
+    return uri;
+}
+
+QString ThumbnailCache::entry_path(const QString& file) const
+{
+    const QByteArray md5 = QCryptographicHash::hash(file_uri(file), QCryptographicHash::Md5).toHex();
+    return folder_ + QLatin1Char('/') + QString::fromLatin1(md5) + QStringLiteral(".png");
+}
+
+bool ThumbnailCache::may_cache(const QString& file) const
+{
+    // The thumbnail folder holds normal/, large/, fail/ ...; none of it is thumbnailed.
+    const QString root = QFileInfo(folder_).absolutePath();
+    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    return !path.startsWith(root + QLatin1Char('/'));
+}
+
+std::optional<CachedThumbnail> ThumbnailCache::lookup(const QString& file, const FileStamp& stamp) const
+{
+    if (!may_cache(file))
+        return std::nullopt;
+    const QString entry = entry_path(file);
+    QFile f(entry);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxEntryBytes)
+        return std::nullopt;
+    const QByteArray bytes = f.readAll();
+    const auto text = png_text(bytes);
+    if (!text || text->value("Thumb::URI") != file_uri(file))
+        return std::nullopt;
+    qint64 v = 0;
+    if (!to_int(text->value("Thumb::MTime"), v) || v != stamp.mtime)
+        return std::nullopt;
+    if (text->contains("Thumb::Size") && (!to_int(text->value("Thumb::Size"), v) || v != stamp.size))
+        return std::nullopt;
+    ImageResult r = decode_png(bytes);
+    if (!r.ok())
+        return std::nullopt;
+    CachedThumbnail out;
+    out.picture = r.bitmap.format() == PixelFormat::Bit24 || r.bitmap.format() == PixelFormat::Bit32
+                      ? std::move(r.bitmap)
+                      : to_24(r.bitmap);
+    if (out.picture.empty())
+        return std::nullopt;
+    qint64 w = 0, h = 0;
+    if (to_int(text->value("Thumb::Image::Width"), w) && to_int(text->value("Thumb::Image::Height"), h) && w > 0 &&
+        h > 0 && w <= INT_MAX && h <= INT_MAX)
+        out.full_size = QSize(int(w), int(h));
+    else
+        out.full_size = QSize(out.picture.width(), out.picture.height());
+    return out;
+}
+
+bool ThumbnailCache::store(const QString& file, const FileStamp& stamp, const Bitmap& picture, QSize full_size) const
+{
+    if (picture.empty() || picture.width() > kSize || picture.height() > kSize || !may_cache(file))
+        return false;
+    QByteArray png;
+    if (!encode_png(picture, png))
+        return false;
+    png = png_with_text(png, {
+                                 {"Thumb::URI", file_uri(file)},
+                                 {"Thumb::MTime", QByteArray::number(stamp.mtime)},
+                                 {"Thumb::Size", QByteArray::number(stamp.size)},
+                                 {"Thumb::Image::Width", QByteArray::number(full_size.width())},
+                                 {"Thumb::Image::Height", QByteArray::number(full_size.height())},
+                                 {"Software", "Lumtrex"},
+                             });
+    if (png.isEmpty() || !make_private_folders(folder_))
+        return false;
+    return write_file_atomically_as(entry_path(file), png, 0600);
+}
+
+}  // namespace lumtrex
