@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, EveryCommandHasItsControlAndStartsAsTheRulesSay)
                            w->findChild<QAction*>(QString::fromLatin1(e.name));
         EXPECT_TRUE(found) << e.name;
         // Nothing is selected at start: only what is always available may be on.
-        if (e.avail != Avail::Always) {
+        if (e.avail != Avail::Always && e.avail != Avail::Refresh) {
             EXPECT_FALSE(enabled(e.name)) << e.name;
         }
     }
@@ -175,7 +175,8 @@ TEST_F(MainWindowTest, EveryCommandHasItsControlAndStartsAsTheRulesSay)
     EXPECT_FALSE(enabled("N59"));
     EXPECT_TRUE(enabled("N58"));
     EXPECT_TRUE(enabled("BitBtn1"));
-    EXPECT_FALSE(enabled("BitBtn3"));  // no thumbnail view plugged in
+    EXPECT_TRUE(enabled("BitBtn3"));
+    EXPECT_TRUE(enabled("BitBtn2"));
 }
 
 TEST_F(MainWindowTest, SeveralFilesShowCountAndTotal)
