@@ -3,7 +3,6 @@
 #include "app/thumbnails/thumb_tile.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"
-#include "imaging/effects/resample.h"
 #include "imaging/pixels/exts.h"
 #include "platform/thumbnail_cache.h"
 
@@ -56,11 +55,11 @@ Thumbnail make_thumbnail(const QString& path, const ThumbnailCache* cache)
     if (!pic.ok())
         return out;
     const bool whole = QSize(pic.picture.width(), pic.picture.height()) == pic.full_size;
-    Bitmap flat = over_white(pic.picture);
+    Bitmap flat = pic.picture.format() == PixelFormat::Bit24 ? std::move(pic.picture) : over_white(pic.picture);
     const QSize box = fit_in_box(flat.width(), flat.height(), ThumbnailCache::kSize);
     Bitmap small = box == QSize(flat.width(), flat.height())
                        ? std::move(flat)
-                       : resample(flat, box.width(), box.height(), ResampleFilter::Jagged);
+                       : reduce_to(flat, box.width(), box.height());
     if (stamp && !small.empty() && (whole || std::max(small.width(), small.height()) >= ThumbnailCache::kSize))
         cache->store(path, *stamp, small, pic.full_size);
     out.tile = thumbnail_tile(small, pic.full_size, no_image());

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace lumtrex {
 
@@ -79,6 +80,46 @@ Bitmap draw_no_image()
 
 }  // namespace
 
+Bitmap reduce_to(const Bitmap& picture, int w, int h)
+{
+    const int sw = picture.width(), sh = picture.height();
+    if (picture.format() != PixelFormat::Bit24 || w < 1 || h < 1 || w > sw || h > sh)
+        return resample(picture, w, h, ResampleFilter::Jagged);
+    Bitmap out = Bitmap::make(w, h, PixelFormat::Bit24);
+    if (out.empty())
+        return out;
+    // Output column of every source column; blocks start at floor(i * sw / w).
+    std::vector<int> column(std::size_t(sw), 0);
+    std::vector<int> width_of(std::size_t(w), 0);
+    for (int ox = 0; ox < w; ++ox) {
+        const int x0 = int(std::int64_t(ox) * sw / w), x1 = int(std::int64_t(ox + 1) * sw / w);
+        for (int x = x0; x < x1; ++x)
+            column[std::size_t(x)] = ox;
+        width_of[std::size_t(ox)] = x1 - x0;
+    }
+    std::vector<std::uint32_t> sums(std::size_t(w) * 3);
+    for (int oy = 0; oy < h; ++oy) {
+        const int y0 = int(std::int64_t(oy) * sh / h), y1 = int(std::int64_t(oy + 1) * sh / h);
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* s = picture.row(y);
+            for (int x = 0; x < sw; ++x, s += 3) {
+                std::uint32_t* d = &sums[std::size_t(column[std::size_t(x)]) * 3];
+                d[0] += s[0];
+                d[1] += s[1];
+                d[2] += s[2];
+            }
+        }
+        std::uint8_t* d = out.row(oy);
+        for (int ox = 0; ox < w; ++ox) {
+            const std::uint32_t n = std::uint32_t(width_of[std::size_t(ox)] * (y1 - y0));
+            for (int c = 0; c < 3; ++c)
+                d[3 * ox + c] = std::uint8_t((sums[std::size_t(ox) * 3 + c] + n / 2) / n);
+        }
+    }
+    return out;
+}
+
 TilePlacement tile_placement(int w, int h)
 {
     TilePlacement t;
@@ -148,12 +189,15 @@ Bitmap thumbnail_tile(const Bitmap& picture, QSize full_size, const Bitmap& no_i
     const TilePlacement place = tile_placement(full_size.width(), full_size.height());
     if (place.width <= 0)
         return {};
-    Bitmap flat = over_white(picture);
+    Bitmap converted;
+    if (picture.format() != PixelFormat::Bit24)
+        converted = over_white(picture);
+    const Bitmap& flat = picture.format() == PixelFormat::Bit24 ? picture : converted;
     Bitmap shown;
     if (!flat.empty() && flat.width() == place.width && flat.height() == place.height)
-        shown = std::move(flat);
+        shown = flat;
     else if (!flat.empty())
-        shown = resample(flat, place.width, place.height, ResampleFilter::Jagged);
+        shown = reduce_to(flat, place.width, place.height);
     if (shown.empty())
         shown = resample(no_image, place.width, place.height, ResampleFilter::Jagged);
     Bitmap tile = framed_tile();

@@ -35,6 +35,11 @@ TilePlacement tile_placement(int w, int h);
 // fits.
 QSize fit_in_box(int w, int h, int box);
 
+// The picture reduced to w x h, each output pixel the rounded mean of its block
+// of source pixels (blocks start at floor(i * source / w)). Anything but a
+// reduction of a 24-bit picture goes to the box-filter resampler instead.
+Bitmap reduce_to(const Bitmap& picture, int w, int h);
+
 // A 24-bit copy of any picture; a picture with alpha is laid over white.
 Bitmap over_white(const Bitmap& picture);
 
@@ -45,7 +50,7 @@ Bitmap placeholder_tile(const Bitmap& no_image);
 // The finished tile of a picture whose own size is `full_size`: the pink frame
 // over white, and the picture centred on it as tile_placement() says. `picture`
 // may be a reduced copy (a JPEG decoded at one eighth, a cached thumbnail): it is
-// reduced with the box filter to the placed size, or, when that fails, `no_image`
+// brought to the placed size with reduce_to(), or, when that fails, `no_image`
 // is. Empty when `full_size` has no area.
 Bitmap thumbnail_tile(const Bitmap& picture, QSize full_size, const Bitmap& no_image);
 

@@ -155,6 +155,23 @@ TEST_F(ThumbnailView, FitCases)
         EXPECT_EQ(tile_placement(c.w, c.h), c.want) << c.w << "x" << c.h;
 }
 
+TEST_F(ThumbnailView, ReductionAveragesEachBlock)
+{
+    // 5 x 2 into 2 x 1: blocks of columns 0-1 and 2-4, both rows.
+    Bitmap src = solid(5, 2, {0, 0, 0});
+    const int greens[2][5] = {{10, 20, 100, 101, 102}, {30, 41, 200, 201, 202}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 5; ++x)
+            src.row(y)[3 * x + 1] = std::uint8_t(greens[y][x]);
+    const Bitmap out = reduce_to(src, 2, 1);
+    ASSERT_EQ(out.width(), 2);
+    EXPECT_EQ(out.pixel(0, 0).g, 25);   // 101 / 4 = 25.25
+    EXPECT_EQ(out.pixel(1, 0).g, 151);  // 906 / 6 = 151
+    // A picture of one colour keeps it; enlarging goes to the resampler.
+    EXPECT_EQ(reduce_to(solid(500, 375, {9, 99, 199}), 128, 96).pixel(64, 48), (Rgb{9, 99, 199}));
+    EXPECT_EQ(reduce_to(solid(10, 10, {9, 99, 199}), 20, 20).width(), 20);
+}
+
 TEST_F(ThumbnailView, TilesAreFramedAndCentred)
 {
     // A 640 x 480 blue picture, given as its eighth: 58 x 44 at (3, 10).
