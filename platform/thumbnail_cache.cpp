@@ -21,6 +21,9 @@ namespace {
 
 const char kPngSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
 
+// Our own key: the change time of the file the entry was made from.
+const QByteArray kChangeTimeKey = "X-Lumtrex::CTime";
+
 // Largest entry read: a 128 x 128 RGBA picture with its chunks is far below it.
 constexpr qint64 kMaxEntryBytes = 4 << 20;
 
@@ -147,7 +150,7 @@ std::optional<FileStamp> ThumbnailCache::stamp_of(const QString& file)
     struct stat st {};
     if (::stat(local_path(file).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
-    return FileStamp{qint64(st.st_mtim.tv_sec), qint64(st.st_size)};
+    return FileStamp{qint64(st.st_mtim.tv_sec), qint64(st.st_size), qint64(st.st_ctim.tv_sec)};
 }
 
 QByteArray ThumbnailCache::file_uri(const QString& file)
@@ -202,6 +205,8 @@ std::optional<CachedThumbnail> ThumbnailCache::lookup(const QString& file, const
         return std::nullopt;
     if (text->contains("Thumb::Size") && (!to_int(text->value("Thumb::Size"), v) || v != stamp.size))
         return std::nullopt;
+    if (text->contains(kChangeTimeKey) && (!to_int(text->value(kChangeTimeKey), v) || v != stamp.ctime))
+        return std::nullopt;
     ImageResult r = decode_png(bytes);
     if (!r.ok())
         return std::nullopt;
@@ -231,6 +236,7 @@ bool ThumbnailCache::store(const QString& file, const FileStamp& stamp, const Bi
                                  {"Thumb::URI", file_uri(file)},
                                  {"Thumb::MTime", QByteArray::number(stamp.mtime)},
                                  {"Thumb::Size", QByteArray::number(stamp.size)},
+                                 {kChangeTimeKey, QByteArray::number(stamp.ctime)},
                                  {"Thumb::Image::Width", QByteArray::number(full_size.width())},
                                  {"Thumb::Image::Height", QByteArray::number(full_size.height())},
                                  {"Software", "Lumtrex"},

@@ -4,7 +4,9 @@
 // text chunks "Thumb::URI" and "Thumb::MTime".
 //
 // An entry counts only when its URI and time (and its "Thumb::Size" where it has
-// one) match the file as it is now and its PNG is whole; anything else is
+// one) match the file as it is now and its PNG is whole; our own entries also
+// record the file's change time, because the program rewrites photos keeping
+// their modification time (a rotated JPEG keeps its photo time); anything else is
 // treated as missing and replaced by the next store. Entries are written through
 // a temporary file renamed over the old one, the folders 0700 and the files 0600.
 //
@@ -29,6 +31,7 @@ namespace lumtrex {
 struct FileStamp {
     qint64 mtime = 0;  // seconds since the epoch
     qint64 size = 0;   // bytes
+    qint64 ctime = 0;  // seconds since the epoch of the last change of the file's inode
 };
 
 struct CachedThumbnail {

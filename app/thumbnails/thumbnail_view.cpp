@@ -263,7 +263,7 @@ int ThumbnailView::list_row_of(const QString& caption) const
 void ThumbnailView::selection_changed(const QItemSelection& selected, const QItemSelection& deselected)
 {
     AppState& st = w_.state();
-    if (st.list_busy || st.closing)
+    if (!shown_ || st.list_busy || st.closing)
         return;
     QItemSelectionModel* list = w_.file_list()->selectionModel();
     const auto flags = QItemSelectionModel::Rows;

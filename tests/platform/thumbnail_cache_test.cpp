@@ -91,8 +91,9 @@ TEST(ThumbnailCache, EntriesCountOnlyForTheSameVersionOfTheFile)
     EXPECT_EQ(hit->picture, thumb);
     EXPECT_EQ(hit->full_size, QSize(4000, 3000));
 
-    EXPECT_FALSE(cache.lookup(file, {stamp.mtime + 1, stamp.size}));   // modified since
-    EXPECT_FALSE(cache.lookup(file, {stamp.mtime, stamp.size + 1}));   // another size
+    EXPECT_FALSE(cache.lookup(file, {stamp.mtime + 1, stamp.size, stamp.ctime}));  // modified since
+    EXPECT_FALSE(cache.lookup(file, {stamp.mtime, stamp.size + 1, stamp.ctime}));  // another size
+    EXPECT_FALSE(cache.lookup(file, {stamp.mtime, stamp.size, stamp.ctime + 1}));  // rewritten, same time and size
     const QString moved = tmp.file(QStringLiteral("moved.jpg"));
     ASSERT_TRUE(QFile::copy(cache.entry_path(file), cache.entry_path(moved)));
     EXPECT_FALSE(cache.lookup(moved, stamp));  // an entry under another file's name
