@@ -8,9 +8,9 @@
 namespace lumtrex {
 
 // The drawing surface; everything it receives goes to the canvas.
-class PaintBox : public QWidget {
+class CanvasSurface : public QWidget {
 public:
-    explicit PaintBox(PreviewCanvas* owner) : QWidget(owner), owner_(owner)
+    explicit CanvasSurface(PreviewCanvas* owner) : QWidget(owner), owner_(owner)
     {
         setObjectName(QStringLiteral("PaintBox1"));
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -40,7 +40,7 @@ PreviewCanvas::PreviewCanvas(QWidget* parent) : QWidget(parent)
     auto* g = new QGridLayout(this);
     g->setContentsMargins(0, 0, 0, 0);
     g->setSpacing(0);
-    box_ = new PaintBox(this);
+    box_ = new CanvasSurface(this);
     sb1_ = new QScrollBar(Qt::Horizontal, this);
     sb1_->setObjectName(QStringLiteral("ScrollBar1"));
     sb2_ = new QScrollBar(Qt::Vertical, this);

@@ -18,7 +18,7 @@ class QScrollBar;
 
 namespace lumtrex {
 
-class PaintBox;
+class CanvasSurface;  // the drawing surface "PaintBox1" (the main window has a PaintBox class of its own)
 
 class PreviewCanvas : public QWidget {
     Q_OBJECT
@@ -65,7 +65,7 @@ signals:
     void fullScreenRequested();
 
 private:
-    friend class PaintBox;
+    friend class CanvasSurface;
     void relayout();
     void set_range(QScrollBar* bar, int displayed, int canvas);
     void paint_canvas(QPainter& p);
@@ -74,7 +74,7 @@ private:
     void release(QMouseEvent* e);
     void double_click();
 
-    PaintBox* box_;
+    CanvasSurface* box_;
     QScrollBar* sb1_;
     QScrollBar* sb2_;
     QImage shown_;

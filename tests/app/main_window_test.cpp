@@ -1,10 +1,13 @@
 // The main window driven through its controls: selection rules, status texts,
 // stepping, preview, settings at start and exit, bad files.
 #include "app/actual_size_viewer.h"
+#include "app/edit_command.h"
 #include "app/file_list_model.h"
 #include "app/main_window.h"
 #include "app/paint_box.h"
 #include "app/preview_pane.h"
+#include "editor/window/editor_host.h"
+#include "editor/window/editor_window.h"
 #include "imaging/animation/gif_writer.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"
@@ -16,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,10 +31,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 namespace lumtrex {
@@ -177,6 +183,42 @@ TEST_F(MainWindowTest, EveryCommandHasItsControlAndStartsAsTheRulesSay)
     EXPECT_TRUE(enabled("BitBtn1"));
     EXPECT_TRUE(enabled("BitBtn3"));
     EXPECT_TRUE(enabled("BitBtn2"));
+}
+
+// The editor opened from the main window, with both windows painting: the
+// editor's canvas and the main preview are separate classes, and the main
+// preview keeps painting while the editor is open.
+TEST_F(MainWindowTest, EditCommandOpensTheEditorOnTheSelectionWhileThePreviewPaints)
+{
+    QByteArray jpeg;
+    encode_jpeg(test::photo_like(320, 240), 90, jpeg);
+    write(QStringLiteral("photo.jpg"), jpeg);
+    open();
+    EditorHost host;
+    host.settings_file = ini;
+    host.program_folder = tmp.file(QStringLiteral("program"));
+    QDir().mkpath(host.program_folder);
+    Tbatpic editor(host, w.get());
+    plug_editor(*w, editor, host);
+    click(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(enabled("ToolButton2"));
+
+    // Once the editor has read the selection and waits in its modal loop, both
+    // windows paint, then the editor closes.
+    int rows = -1;
+    std::function<void()> when_open = [&] {
+        if (!editor.isVisible() || !editor.isEnabled() || QApplication::activeModalWidget() != &editor) {
+            QTimer::singleShot(10, &editor, when_open);
+            return;
+        }
+        rows = editor.list()->topLevelItemCount();
+        w->preview()->repaint();
+        editor.repaint();
+        editor.close();
+    };
+    QTimer::singleShot(0, &editor, when_open);
+    press("ToolButton2");
+    EXPECT_EQ(rows, 1);
 }
 
 TEST_F(MainWindowTest, SeveralFilesShowCountAndTotal)
