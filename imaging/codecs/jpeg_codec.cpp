@@ -91,12 +91,32 @@ bool ran_out(j_common_ptr cinfo)
 }
 
 // Warnings about corrupt data are passed over (libjpeg repairs what it can).
-// But when the decoder needed entropy data past the end of the file, the rest
-// of the picture would be invented grey: a truncated file is a failed decode.
+// But when the decoder needed entropy data past the end of the file, or met the
+// end marker while rows were still missing (a cut file with an end marker
+// appended), the rest of the picture would be invented grey: a truncated file is
+// a failed decode.
 void on_emit_message(j_common_ptr cinfo, int level)
 {
-    if (level < 0 && cinfo->err->msg_code == JWRN_HIT_MARKER && ran_out(cinfo))
+    if (level >= 0 || cinfo->err->msg_code != JWRN_HIT_MARKER)
+        return;
+    if (ran_out(cinfo) ||
+        (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->unread_marker == JPEG_EOI))
         on_error_exit(cinfo);
+}
+
+// Whether the file is large enough to hold the pixels its header declares. In a
+// sequential Huffman-coded file every 8 x 8 block of the full-resolution
+// component costs at least two bits (a DC code and an end-of-block code, each at
+// least one bit long), so one byte holds at most 256 pixels. Progressive and
+// arithmetic-coded files can describe flat areas more cheaply; for them a
+// generous ratio applies above a size any file may declare. This refuses a tiny
+// file that claims a giant picture before the picture is allocated.
+bool plausible_size(j_decompress_ptr cinfo, std::size_t file_bytes)
+{
+    const double pixels = double(cinfo->image_width) * double(cinfo->image_height);
+    if (!cinfo->progressive_mode && !cinfo->arith_code)
+        return pixels <= 256.0 * double(file_bytes) + 65536.0;
+    return pixels <= std::max(double(1 << 24), 1024.0 * double(file_bytes));
 }
 
 // A file of several scans that ran out has the missing scans' coefficients at
@@ -158,6 +178,7 @@ struct DecodeContext {
     ErrorManager err;
     jpeg_progress_mgr progress;
     MemorySource source;
+    std::size_t file_bytes = 0;
     bool created = false;
     Bitmap* out = nullptr;
     QSize full_size;  // the size stored in the file
@@ -181,6 +202,10 @@ bool run_decode(DecodeContext* ctx, JpegScale scale)
     ctx->cinfo.src = &ctx->source.pub;
     jpeg_read_header(&ctx->cinfo, TRUE);
     ctx->full_size = QSize(int(ctx->cinfo.image_width), int(ctx->cinfo.image_height));
+    if (!plausible_size(&ctx->cinfo, ctx->file_bytes)) {
+        ctx->error = QStringLiteral("JPEG picture larger than its data");
+        return false;
+    }
 
     const bool cmyk = ctx->cinfo.jpeg_color_space == JCS_CMYK || ctx->cinfo.jpeg_color_space == JCS_YCCK;
     ctx->cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
@@ -274,6 +299,7 @@ ImageResult decode_jpeg(const QByteArray& file, JpegScale scale, QSize* full_siz
     ctx.progress.progress_monitor = on_progress;
     ctx.out = &result.bitmap;
     init_source(ctx.source, reinterpret_cast<const unsigned char*>(file.constData()), std::size_t(file.size()));
+    ctx.file_bytes = std::size_t(file.size());
     bool ok = false;
     try {
         ok = run_decode(&ctx, scale);

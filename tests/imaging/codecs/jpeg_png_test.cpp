@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -278,6 +279,9 @@ TEST(Jpeg, DamagedFilesGiveErrors)
         {"cut in the header", good.left(100), false, true},
         {"cut in the scan", good.left(good.size() / 2), false, true},
         {"cut just before the end", good.left(good.size() - 40), false, true},
+        {"cut in the scan, end marker appended", good.left(good.size() / 2) + "\xff\xd9", false, true},
+        {"progressive, cut in a scan, end marker appended",
+         progressive.left(progressive.size() * 2 / 3) + "\xff\xd9", false, true},
         // The pixels are all there; only the end marker is missing.
         {"no end marker", good.left(good.size() - 2), true, true},
         // Later scans missing: libjpeg itself says nothing and leaves their detail out.
@@ -297,6 +301,25 @@ TEST(Jpeg, DamagedFilesGiveErrors)
             EXPECT_EQ(r.error.isEmpty(), c.decodes) << r.error.toStdString();
         }
     }
+}
+
+// A small file cannot hold a giant picture: it is refused from its header, before
+// the picture is allocated; a flat picture that really is large still opens.
+TEST(Jpeg, SizeBeyondTheDataIsRefusedFromTheHeader)
+{
+    const QByteArray small = jpeg_of(photo_like(16, 16));
+    ASSERT_LT(small.size(), 1500);
+    for (const QByteArray& f : {with_frame_size(small, 30000, 30000), with_frame_size(small, 4000, 3000)}) {
+        const ImageResult r = decode_jpeg(f);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.error.contains(QStringLiteral("larger than its data"))) << r.error.toStdString();
+    }
+    Bitmap white = Bitmap::make(2048, 2048, PixelFormat::Bit24);
+    std::memset(white.data(), 255, white.size_bytes());
+    const QByteArray flat = jpeg_of(white, 50);
+    const ImageResult r = decode_jpeg(flat);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.bitmap.width(), 2048);
 }
 
 TEST(Jpeg, EncodeRefusesEmptyPicture)
