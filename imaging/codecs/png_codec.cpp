@@ -1,6 +1,8 @@
 #include "imaging/codecs/png_codec.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -258,10 +260,64 @@ bool alpha_unused(const Bitmap& bmp)
 
 }  // namespace
 
+namespace {
+
+std::uint32_t be32(const unsigned char* p)
+{
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+// Walks the chunks before libpng sees them. A chunk that claims more bytes than
+// the file has left is refused here, so that libpng never allocates for it. The
+// compressed data also bounds the picture: deflate expands at most 1032 times,
+// so a header that declares more pixel bytes than its data can unpack to is
+// refused before the picture is allocated.
+QString check_chunks(const QByteArray& file)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(file.constData());
+    const std::size_t size = std::size_t(file.size());
+    std::size_t pos = 8;
+    double compressed = 0;
+    double needed = 0;  // unpacked bytes the header's size needs at the least
+    while (size - pos >= 8) {
+        const std::uint32_t length = be32(data + pos);
+        const unsigned char* type = data + pos + 4;
+        if (length > size - pos - 8)
+            return QStringLiteral("PNG chunk longer than the file");
+        const unsigned char* body = data + pos + 8;
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
+            const double w = be32(body), h = be32(body + 4);
+            const int bit_depth = body[8], colour_type = body[9];
+            int channels = 0;
+            switch (colour_type) {
+            case 0: case 3: channels = 1; break;
+            case 2: channels = 3; break;
+            case 4: channels = 2; break;
+            case 6: channels = 4; break;
+            default: break;
+            }
+            needed = std::ceil(w * h * bit_depth * channels / 8.0);
+        } else if (std::memcmp(type, "IDAT", 4) == 0) {
+            compressed += length;
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            break;
+        }
+        pos += 8 + std::size_t(length) + std::min<std::size_t>(4, size - pos - 8 - length);
+    }
+    if (needed > 1032.0 * compressed + 65536.0)
+        return QStringLiteral("PNG picture larger than its data");
+    return QString();
+}
+
+}  // namespace
+
 ImageResult decode_png(const QByteArray& file)
 {
     if (file.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(file.constData()), 0, 8) != 0)
         return ImageResult::fail(QStringLiteral("not a PNG file"));
+    const QString bad_layout = check_chunks(file);
+    if (!bad_layout.isEmpty())
+        return ImageResult::fail(bad_layout);
     ImageResult result;
     ReadContext ctx;
     ctx.file = &file;

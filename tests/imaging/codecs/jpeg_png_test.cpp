@@ -571,5 +571,39 @@ TEST(Png, DamagedFilesGiveErrors)
     }
 }
 
+// Refused from what the chunks say, before libpng or the picture allocates: a
+// header larger than the compressed data can unpack to, a chunk that claims more
+// bytes than the file has.
+TEST(Png, ClaimsBeyondTheFileAreRefusedBeforeDecoding)
+{
+    QByteArray tiny;
+    ASSERT_TRUE(encode_png(pattern(1, 1, PixelFormat::Bit24), tiny));
+    ASSERT_LT(tiny.size(), 100);
+    QByteArray long_text = tiny.left(chunk_at(tiny, "IDAT") - 4);
+    long_text += QByteArray("\x40\x00\x00\x00tEXtComment", 15);
+    long_text += QByteArray("\0only a few bytes follow");
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"30000 x 30000 from a few bytes", with_png_size(tiny, 30000, 30000), "larger than its data"},
+        {"text chunk claiming 1 GiB", long_text, "chunk longer than the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageResult r = decode_png(c.file);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.error.contains(QLatin1String(c.error))) << r.error.toStdString();
+    }
+    // A flat picture that deflate packs tightly still opens.
+    Bitmap white = Bitmap::make(3000, 3000, PixelFormat::Bit24);
+    std::memset(white.data(), 255, white.size_bytes());
+    QByteArray flat;
+    ASSERT_TRUE(encode_png(white, flat));
+    EXPECT_TRUE(decode_png(flat).ok());
+}
+
 }  // namespace
 }  // namespace lumtrex
