@@ -1,5 +1,6 @@
 #include "imaging/animation/gif_anim.h"
 
+#include "imaging/codecs/gif_codec.h"
 #include "imaging/pixels/quantize.h"
 
 #include <gif_lib.h>
@@ -84,6 +85,8 @@ bool GifReader::open(const QByteArray& file)
     if (!gif)
         return fail(gif_error_text(err));
     gif_ = gif;
+    if (!gif_screen_plausible(gif->SWidth, gif->SHeight, file.size()))
+        return fail(QStringLiteral("GIF screen larger than its data"));
     screen_width_ = gif->SWidth;
     screen_height_ = gif->SHeight;
     has_global_ = gif->SColorMap != nullptr;
@@ -175,12 +178,10 @@ bool GifReader::next(GifFrame& frame, bool with_pixels)
             return true;
         }
 
-        // One LZW code of at least two bits gives at most 4,096 pixels, so the data
-        // left in the file bounds how many pixels a frame can really hold. This keeps
-        // a small damaged file from claiming a 65,535 x 65,535 frame.
+        // The data left in the file bounds how many pixels a frame can really hold.
+        // This keeps a small damaged file from claiming a 65,535 x 65,535 frame.
         const std::size_t pixels = std::size_t(frame.width) * std::size_t(frame.height);
-        const std::size_t possible = (std::size_t(src_->left()) * 4 + 1) * 4096;
-        if (pixels > possible || pixels > Bitmap::kMaxBytes)
+        if (!gif_size_plausible(double(pixels), src_->left()) || pixels > Bitmap::kMaxBytes)
             return fail(QStringLiteral("GIF frame larger than its data"));
         try {
             frame.pixels.assign(pixels, 0);

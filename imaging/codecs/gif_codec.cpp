@@ -97,7 +97,25 @@ int nearest_index(const Palette& p, Rgb c)
 
 }  // namespace
 
-ImageResult decode_gif_first_frame(const QByteArray& file)
+bool gif_size_plausible(double pixels, qsizetype bytes_left)
+{
+    // One LZW code of at least two bits gives at most 4,096 pixels.
+    return pixels <= (double(bytes_left) * 4 + 1) * 4096;
+}
+
+bool gif_screen_plausible(int width, int height, qsizetype file_bytes)
+{
+    const double pixels = double(width) * double(height);
+    return pixels <= double(kGifFreeScreenPixels) || gif_size_plausible(pixels, file_bytes);
+}
+
+namespace {
+
+// The first frame as indices. When `canvas` is given and the colour table holds
+// no white and has no room for it, the pixels that should be white (transparent
+// or not covered by the frame) are marked 1 there, because no index stands for
+// them exactly.
+ImageResult decode_first(const QByteArray& file, Bitmap* canvas)
 {
     Decoder dec(file);
     if (!dec.gif)
@@ -129,6 +147,10 @@ ImageResult decode_gif_first_frame(const QByteArray& file)
     // A frame reaching past the logical screen enlarges it rather than being cut.
     const int w = std::max(gif->SWidth, im.Left + im.Width);
     const int h = std::max(gif->SHeight, im.Top + im.Height);
+    // A small file cannot hold a giant picture: refuse before allocating it.
+    if (!gif_size_plausible(double(im.Width) * im.Height, file.size() - dec.src.pos) ||
+        !gif_screen_plausible(w, h, file.size()))
+        return ImageResult::fail(QStringLiteral("GIF: picture larger than its data"));
     Bitmap bmp;
     if (!bmp.reset(w, h, PixelFormat::Bit8))
         return ImageResult::fail(QStringLiteral("GIF: picture too large"));
@@ -153,18 +175,28 @@ ImageResult decode_gif_first_frame(const QByteArray& file)
             palette.push_back(kWhite);
         } else {
             white = nearest_index(palette, kWhite);
+            if (canvas && !canvas->reset(w, h, PixelFormat::Bit8))
+                return ImageResult::fail(QStringLiteral("GIF: picture too large"));
         }
-        if (!covers)
+        if (!covers) {
             std::memset(bmp.data(), white, bmp.size_bytes());
+            if (canvas && !canvas->empty())
+                std::memset(canvas->data(), 1, canvas->size_bytes());
+        }
     }
     bmp.set_palette(palette);
 
     std::vector<GifPixelType> line(std::size_t(im.Width));
+    const bool marks = canvas && !canvas->empty();
     auto store = [&](int row) {
         std::uint8_t* d = bmp.row(im.Top + row) + im.Left;
-        for (int x = 0; x < im.Width; ++x)
-            d[x] = (has_transparent && line[std::size_t(x)] == transparent) ? std::uint8_t(white)
-                                                                             : line[std::size_t(x)];
+        std::uint8_t* m = marks ? canvas->row(im.Top + row) + im.Left : nullptr;
+        for (int x = 0; x < im.Width; ++x) {
+            const bool clear = has_transparent && line[std::size_t(x)] == transparent;
+            d[x] = clear ? std::uint8_t(white) : line[std::size_t(x)];
+            if (m)
+                m[x] = clear ? 1 : 0;
+        }
     };
     if (im.Interlace) {
         static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
@@ -185,6 +217,32 @@ ImageResult decode_gif_first_frame(const QByteArray& file)
     ImageResult r;
     r.bitmap = std::move(bmp);
     r.depth = PixelFormat::Bit8;
+    return r;
+}
+
+}  // namespace
+
+ImageResult decode_gif_first_frame(const QByteArray& file) { return decode_first(file, nullptr); }
+
+ImageResult decode_gif_first_frame_24(const QByteArray& file)
+{
+    Bitmap white_mask;
+    ImageResult r = decode_first(file, &white_mask);
+    if (!r.ok())
+        return r;
+    r.bitmap = to_24(r.bitmap);
+    r.depth = PixelFormat::Bit24;
+    if (r.bitmap.empty())
+        return ImageResult::fail(QStringLiteral("out of memory"));
+    if (!white_mask.empty()) {
+        for (int y = 0; y < r.bitmap.height(); ++y) {
+            const std::uint8_t* m = white_mask.row(y);
+            std::uint8_t* d = r.bitmap.row(y);
+            for (int x = 0; x < r.bitmap.width(); ++x)
+                if (m[x])
+                    std::memset(d + 3 * x, 255, 3);
+        }
+    }
     return r;
 }
 

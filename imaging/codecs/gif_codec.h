@@ -14,6 +14,17 @@ namespace lumtrex {
 // lacks it, else the nearest entry stands for it. A frame reaching past the logical
 // screen enlarges the bitmap instead of being cut. Damaged data gives an error.
 ImageResult decode_gif_first_frame(const QByteArray& file);
+// The first frame drawn on a 24-bit white canvas: uncovered and transparent
+// pixels are white even when the colour table is full and holds no white.
+ImageResult decode_gif_first_frame_24(const QByteArray& file);
+
+// Whether `bytes_left` bytes of LZW data can hold `pixels` pixels.
+bool gif_size_plausible(double pixels, qsizetype bytes_left);
+// Whether a file of `file_bytes` can stand for a logical screen of this size: any
+// screen up to kGifFreeScreenPixels, a larger one only as far as its data could
+// fill it.
+constexpr long long kGifFreeScreenPixels = 1LL << 26;
+bool gif_screen_plausible(int width, int height, qsizetype file_bytes);
 // Number of frames in a GIF file, counted without decoding pixels: the complete
 // frames before any damage (0 when the file cannot be read at all).
 int gif_frame_count(const QByteArray& file);

@@ -212,10 +212,13 @@ ImageResult load_any(const QString& path)
 
 ImageResult load_tool_picture(const QString& path)
 {
-    ImageResult r = load_any(path);
-    if (r.ok() && file_ext(path) == QLatin1String(".gif"))
-        return to_preview_depth(std::move(r));
-    return r;
+    if (file_ext(path) != QLatin1String(".gif"))
+        return load_any(path);
+    QByteArray bytes;
+    QString error;
+    if (!read_file_bytes(path, bytes, &error))
+        return ImageResult::fail(error);
+    return decode_gif_first_frame_24(bytes);
 }
 
 }  // namespace lumtrex

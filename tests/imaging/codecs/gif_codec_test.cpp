@@ -224,6 +224,70 @@ TEST(GifRead, FirstFrameOnTheLogicalScreen)
     }
 }
 
+// For the tools the first frame lies on a 24-bit white canvas: where the table is
+// full and holds no white, the uncovered and transparent pixels are still white.
+TEST(GifRead, FirstFrameOnAWhiteCanvasAt24Bits)
+{
+    Palette full;
+    for (int i = 0; i < 256; ++i)
+        full.push_back({std::uint8_t(i / 2), std::uint8_t(i / 3), std::uint8_t(i / 4)});
+    Frame f;  // 2x2 at (1,1) of a 3x3 screen, entry 3 transparent
+    f.left = f.top = 1;
+    f.width = f.height = 2;
+    f.local = full;
+    f.px = {0, 1, 3, 2};
+    f.transparent = 3;
+    Frame room = f;  // a table with room: white is added, both readers agree
+    room.local = {kRed, kBlue, kBlack, kRed};
+    const struct {
+        const char* what;
+        QByteArray file;
+        std::vector<std::vector<Rgb>> expected;
+    } cases[] = {
+        {"full table", make_gif(3, 3, {}, {f}),
+         {{kWhite, kWhite, kWhite}, {kWhite, full[0], full[1]}, {kWhite, kWhite, full[2]}}},
+        {"table with room", make_gif(3, 3, {}, {room}),
+         {{kWhite, kWhite, kWhite}, {kWhite, kRed, kBlue}, {kWhite, kWhite, kBlack}}},
+    };
+    for (const auto& c : cases) {
+        const ImageResult r = decode_gif_first_frame_24(c.file);
+        ASSERT_TRUE(r.ok()) << c.what << ": " << r.error.toStdString();
+        EXPECT_EQ(r.bitmap.format(), PixelFormat::Bit24) << c.what;
+        EXPECT_EQ(colours(r.bitmap), c.expected) << c.what;
+    }
+    EXPECT_EQ(colours(decode_gif_first_frame_24(cases[1].file).bitmap),
+              colours(decode_gif_first_frame(cases[1].file).bitmap));
+}
+
+// A few bytes cannot hold a giant screen or frame: refused before it is allocated.
+TEST(GifRead, SizeBeyondTheDataIsRefused)
+{
+    Frame one;
+    one.px = {1};
+    const QByteArray tiny = make_gif(1, 1, {kBlack, kWhite}, {one});
+    ASSERT_EQ(tiny[19], ',');
+    auto le16 = [](QByteArray& f, int at, int v) {
+        f[at] = char(v & 0xff);
+        f[at + 1] = char(v >> 8);
+    };
+    QByteArray big_screen = tiny;
+    le16(big_screen, 6, 20000);
+    le16(big_screen, 8, 20000);
+    QByteArray big_frame = big_screen;
+    le16(big_frame, 24, 20000);
+    le16(big_frame, 26, 20000);
+    for (const QByteArray& f : {big_screen, big_frame}) {
+        const ImageResult r = decode_gif_first_frame(f);
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.error.contains(QLatin1String("larger than its data"))) << r.error.toStdString();
+    }
+    // A large screen a file may well declare still opens.
+    QByteArray wide = tiny;
+    le16(wide, 6, 4000);
+    le16(wide, 8, 3000);
+    EXPECT_TRUE(decode_gif_first_frame(wide).ok());
+}
+
 TEST(GifRead, DamagedFilesGiveErrors)
 {
     QByteArray still;
