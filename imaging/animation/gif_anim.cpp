@@ -336,43 +336,8 @@ bool GifCompositor::draw(const GifFrame& f)
 
 Bitmap to_palette_exact(const Bitmap& src, const Palette& palette)
 {
-    Bitmap out;
-    if (src.empty() || palette.empty() || palette.size() > 256 ||
-        !out.reset(src.width(), src.height(), PixelFormat::Bit8))
-        return Bitmap();
-    out.set_palette(palette);
-
-    // Open-addressed table of the palette's colours (first entry of a colour wins).
-    constexpr std::size_t kSlots = 1024;
-    std::array<std::uint32_t, kSlots> keys;
-    std::array<std::int16_t, kSlots> vals;
-    keys.fill(0xffffffffu);
-    auto slot_of = [&](std::uint32_t key) {
-        std::size_t h = (key * 2654435761u) >> 22;
-        while (keys[h] != 0xffffffffu && keys[h] != key)
-            h = (h + 1) & (kSlots - 1);
-        return h;
-    };
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-        const Rgb c = palette[i];
-        const std::uint32_t key = (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
-        const std::size_t h = slot_of(key);
-        if (keys[h] != key) {
-            keys[h] = key;
-            vals[h] = std::int16_t(i);
-        }
-    }
-    NearestMapper nearest(palette);
-    for (int y = 0; y < src.height(); ++y) {
-        std::uint8_t* d = out.row(y);
-        for (int x = 0; x < src.width(); ++x) {
-            const Rgb c = src.pixel(x, y);
-            const std::uint32_t key = (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b;
-            const std::size_t h = slot_of(key);
-            d[x] = std::uint8_t(keys[h] == key ? vals[h] : nearest.map(c));
-        }
-    }
-    return out;
+    // The nearest-colour mapping gives a colour of the palette its own entry.
+    return map_nearest(src, palette);
 }
 
 }  // namespace lumtrex

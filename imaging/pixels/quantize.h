@@ -7,13 +7,16 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace lumtrex {
 
 // The GIF palette option of the settings dialog.
 enum class GifPalette { Adaptive, System, Web };
 
-// Nearest-colour mapping through a table of 32 x 32 x 32 cells indexed by the top
+// Nearest-colour mapping. A colour that is in the palette maps to its own entry
+// (the first one when the palette holds it twice). Any other colour goes through
+// a table of 32 x 32 x 32 cells indexed by the top
 // five bits of red, green and blue. Every palette entry first claims the cell of
 // its own top five bits (the lower index wins a shared cell). A colour whose cell
 // is still empty takes the entry with the smallest |dr| + |dg| + |db| (the lower
@@ -27,13 +30,25 @@ public:
     {
         const int cell = ((c.r >> 3) << 10) | ((c.g >> 3) << 5) | (c.b >> 3);
         const std::int16_t v = cells_[std::size_t(cell)];
-        return v >= 0 ? v : fill_cell(cell, c);
+        if (v < 0)
+            return fill_cell(cell, c);
+        if (claimed_[std::size_t(cell)]) {
+            const int own = exact(c);
+            if (own >= 0)
+                return own;
+        }
+        return v;
     }
 
 private:
     int fill_cell(int cell, Rgb c);
+    int exact(Rgb c) const;
     Palette palette_;
     std::array<std::int16_t, 32 * 32 * 32> cells_;
+    // Cells that hold a palette entry, and the entries by colour (open addressing).
+    std::array<bool, 32 * 32 * 32> claimed_;
+    std::vector<std::uint32_t> keys_;
+    std::vector<std::int32_t> entries_;
 };
 
 // Octree quantization (Gervautz and Purgathofer) of the pixels of a 24- or 32-bit

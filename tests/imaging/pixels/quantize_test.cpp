@@ -1,9 +1,11 @@
 #include "imaging/pixels/quantize.h"
+#include "imaging/pixels/depth.h"
 
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
 #include <string>
 #include <tuple>
@@ -120,6 +122,31 @@ TEST(NearestMapper, CellTableTieRules)
     EXPECT_EQ(m.map({9, 0, 0}), 0);
     EXPECT_EQ(m.map({15, 0, 0}), 0);
     EXPECT_EQ(NearestMapper({{0, 0, 0}, {20, 0, 0}}).map({15, 0, 0}), 1);
+}
+
+TEST(NearestMapper, ColourInThePaletteKeepsItsOwnEntry)
+{
+    // (9,9,9) shares its cell with (8,8,8) but is in the palette: it maps to itself.
+    NearestMapper m({{8, 8, 8}, {9, 9, 9}, {9, 9, 9}});
+    EXPECT_EQ(m.map({9, 9, 9}), 1);
+    EXPECT_EQ(m.map({15, 15, 15}), 0);  // not in the palette: the cell decides
+    EXPECT_EQ(m.map({8, 8, 8}), 0);
+
+    // 256 greys stay 256 greys through every reduction to 8 bits.
+    Bitmap greys = Bitmap::make(16, 16, PixelFormat::Bit24);
+    for (int i = 0; i < 256; ++i)
+        std::memset(greys.row(i / 16) + 3 * (i % 16), i, 3);
+    const Palette ramp = octree_palette(greys, 256);
+    ASSERT_EQ(ramp.size(), 256u);
+    for (const Bitmap& b : {map_nearest(greys, ramp), dither_fs(greys, ramp, false),
+                            to_output_format(greys, PixelFormat::Bit8),
+                            reduce_for_gif(greys, GifPalette::Adaptive, true)}) {
+        ASSERT_FALSE(b.empty());
+        for (int i = 0; i < 256; ++i) {
+            const Rgb c = b.pixel(i % 16, i / 16);
+            EXPECT_EQ(c, (Rgb{std::uint8_t(i), std::uint8_t(i), std::uint8_t(i)})) << i;
+        }
+    }
 }
 
 TEST(Dither, HandWorkedCases)
