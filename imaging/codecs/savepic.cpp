@@ -16,8 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,6 +73,122 @@ SaveGroup save_group(const QString& source_name)
 
 namespace {
 
+QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool write_all_to(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qint64 left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// Fills an open temporary file: the bytes, the permissions, flushed to disk.
+bool fill(int fd, const QByteArray& bytes, mode_t mode, QString& why)
+{
+    if (!write_all_to(fd, bytes) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+        why = errno_text();
+        return false;
+    }
+    return true;
+}
+
+// A short hidden name in `dir` for a temporary file: never longer than any
+// name the folder can hold, however long the target's name is.
+QByteArray temporary_name(const QByteArray& dir)
+{
+    static const char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray name = dir + "/.lumtrex-";
+    for (int i = 0; i < 8; ++i)
+        name += kDigits[QRandomGenerator::global()->bounded(36)];
+    return name;
+}
+
+enum class Written { Done, Failed, Unsupported };
+
+// The file is written unnamed (O_TMPFILE), so a process killed while writing
+// leaves nothing behind, and gets its name only when complete: the target's
+// own name when there was no file, else a short temporary name renamed over it.
+Written write_unnamed(const QByteArray& dir, const QByteArray& target, bool exists, const QByteArray& bytes,
+                      mode_t mode, QString& why)
+{
+    const int fd = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+            return Written::Unsupported;
+        why = errno_text();
+        return Written::Failed;
+    }
+    Written result = Written::Failed;
+    if (fill(fd, bytes, mode, why)) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        auto link_as = [&](const QByteArray& name) {
+            return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0;
+        };
+        if (!exists && link_as(target)) {
+            result = Written::Done;
+        } else if (!exists && errno != EEXIST) {
+            // No /proc to name the file by: write it again under a temporary name.
+            why = errno_text();
+            const bool no_proc = errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0;
+            result = no_proc ? Written::Unsupported : Written::Failed;
+        } else {
+            for (int attempt = 0; attempt < 100 && result != Written::Done; ++attempt) {
+                const QByteArray temp = temporary_name(dir);
+                if (link_as(temp)) {
+                    if (::rename(temp.constData(), target.constData()) == 0) {
+                        result = Written::Done;
+                    } else {
+                        why = errno_text();
+                        ::unlink(temp.constData());
+                        break;
+                    }
+                } else if (errno != EEXIST) {
+                    why = errno_text();
+                    break;
+                }
+            }
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+// Where O_TMPFILE is not to be had: a named temporary file with a short name.
+bool write_named(const QByteArray& dir, const QByteArray& target, const QByteArray& bytes, mode_t mode,
+                 QString& why)
+{
+    QByteArray tmpl = dir + "/.lumtrex-XXXXXX";
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) {
+        why = errno_text();
+        return false;
+    }
+    bool ok = fill(fd, bytes, mode, why);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = errno_text();
+    }
+    if (ok && ::rename(tmpl.constData(), target.constData()) != 0) {
+        ok = false;
+        why = errno_text();
+    }
+    if (!ok)
+        ::unlink(tmpl.constData());
+    return ok;
+}
+
 // mode < 0: an existing target keeps its permissions, a new one gets the usual ones.
 bool write_atomically(const QString& path, const QByteArray& bytes, int mode_wanted, QString* error)
 {
@@ -79,9 +197,17 @@ bool write_atomically(const QString& path, const QByteArray& bytes, int mode_wan
             *error = why;
         return false;
     };
-    const QFileInfo info(path);
-    const QByteArray target = local_path(info.absoluteFilePath());
+    QByteArray target = local_path(QFileInfo(path).absoluteFilePath());
+    // A symbolic link is written through: the file it leads to is replaced and
+    // the link stays a link.
     struct stat st {};
+    if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(target.constData(), nullptr);
+        if (!real)
+            return fail(QStringLiteral("the link leads to no file"));
+        target = real;
+        std::free(real);
+    }
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (exists) {
         if (!S_ISREG(st.st_mode))
@@ -91,57 +217,26 @@ bool write_atomically(const QString& path, const QByteArray& bytes, int mode_wan
         if (::access(target.constData(), W_OK) != 0 || (st.st_mode & 0222) == 0)
             return fail(QStringLiteral("target is read-only"));
     }
-    QByteArray tmpl = local_path(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                 QStringLiteral(".lumtrex-XXXXXX"));
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    bool ok = true;
-    const char* p = bytes.constData();
-    qint64 left = bytes.size();
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, std::size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= n;
+    // Keep an existing file's permissions; a new file gets the usual ones.
+    mode_t mode = 0666;
+    if (mode_wanted >= 0) {
+        mode = mode_t(mode_wanted) & 07777;
+    } else if (exists) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode &= ~mask;
     }
-    QString why = ok ? QString() : QString::fromLocal8Bit(std::strerror(errno));
-    if (ok) {
-        // Keep an existing file's permissions; a new file gets the usual ones.
-        mode_t mode = 0666;
-        if (mode_wanted >= 0) {
-            mode = mode_t(mode_wanted) & 07777;
-        } else if (exists) {
-            mode = st.st_mode & 07777;
-        } else {
-            const mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode &= ~mask;
-        }
-        ::fchmod(fd, mode);
-        if (::fsync(fd) != 0) {
-            ok = false;
-            why = QString::fromLocal8Bit(std::strerror(errno));
-        }
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (ok && ::rename(tmpl.constData(), target.constData()) != 0) {
-        ok = false;
-        why = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (!ok) {
-        ::unlink(tmpl.constData());
+    const int slash = target.lastIndexOf('/');
+    const QByteArray dir = slash > 0 ? target.left(slash) : QByteArray("/");
+    QString why;
+    const Written w = write_unnamed(dir, target, exists, bytes, mode, why);
+    if (w == Written::Done)
+        return true;
+    if (w == Written::Failed)
         return fail(why);
-    }
-    return true;
+    return write_named(dir, target, bytes, mode, why) || fail(why);
 }
 
 }  // namespace

@@ -35,9 +35,12 @@ SaveGroup save_group(const QString& source_name);
 bool savepic(const QString& source_name, const QString& target_name, Bitmap& bmp,
              const SaveOptions& opt, Prompt& prompt);
 
-// Writes bytes to `path` through a temporary file in the same folder renamed over
-// it; an existing target keeps its permissions. A target that exists but may not be
-// written is refused. False (target untouched) on any failure.
+// Writes bytes to `path` through a temporary file in the same folder, which takes
+// the target's name only when complete: an unnamed file (O_TMPFILE) where the
+// file system has it, else a short temporary name, so a target of any length
+// works. An existing target keeps its permissions; a symbolic link is written
+// through (the file it leads to is replaced, the link stays). A target that
+// exists but may not be written is refused. False (target untouched) on any failure.
 bool write_file_atomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 // The same, the written file getting the permission bits `mode` (0600, ...) whether
 // or not the target existed; the process's umask is neither read nor changed, so

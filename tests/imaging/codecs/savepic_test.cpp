@@ -224,5 +224,45 @@ TEST(SavePic, AwkwardPaths)
     }
 }
 
+// Names near the file system's limit: the temporary file must not need a longer one.
+TEST(SavePic, TargetNamesUpToTheLimit)
+{
+    TempDir dir;
+    for (int length : {250, 255}) {
+        const QString path = dir.file(QString(length - 4, QLatin1Char('n')) + QStringLiteral(".bmp"));
+        for (int round = 0; round < 2; ++round) {  // a new file, then over it
+            Bitmap pic = test::pattern(5, 4, PixelFormat::Bit24);
+            RecordingPrompt prompt;
+            ASSERT_TRUE(savepic(path, path, pic, SaveOptions{}, prompt)) << length;
+            EXPECT_TRUE(prompt.shown.isEmpty());
+        }
+        EXPECT_TRUE(load_any(path).ok());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
+}
+
+// Through a symbolic link the file it leads to is replaced; the link stays.
+TEST(SavePic, WritesThroughSymbolicLinks)
+{
+    TempDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("real"));
+    const QString real = dir.file(QStringLiteral("real/pic.bmp"));
+    test::write_all(real, "old");
+    QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const QString link = dir.file(QStringLiteral("link.bmp"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("real/pic.bmp"), link));
+    Bitmap pic = test::pattern(5, 4, PixelFormat::Bit24);
+    RecordingPrompt prompt;
+    ASSERT_TRUE(savepic(link, link, pic, SaveOptions{}, prompt));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), QFileInfo(real).absoluteFilePath());
+    const ImageResult r = load_any(real);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.bitmap.width(), 5);
+    EXPECT_EQ(QFile::permissions(real), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                            QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QDir(dir.path() + QStringLiteral("/real")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
 }  // namespace
 }  // namespace lumtrex
