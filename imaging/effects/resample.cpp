@@ -48,6 +48,17 @@ constexpr ResampleKernel kKernels[] = {
     {box, 0.5},
 };
 
+// Whether the kernel leaves a side of unchanged size as it is: weight 1 at the
+// pixel itself and 0 at every other whole distance (Lanczos, box). The cubic
+// B-spline does not (1/6, 2/3, 1/6): it smooths even at scale 1.
+bool interpolating(const ResampleKernel& k)
+{
+    for (int d = 1; d <= int(k.radius); ++d)
+        if (std::fabs(k.weight(double(d))) > 1e-9)
+            return false;
+    return true;
+}
+
 // Reflects a source position into 0..n-1: a position before the first pixel
 // is reflected about pixel 0, one past the last about the picture's edge, as
 // often as it takes (kernels can be wider than a small picture). The two
@@ -306,7 +317,8 @@ Bitmap resample(const Bitmap& src_in, int new_width, int new_height, ResampleFil
     const int old_w = src.width(), old_h = src.height();
     Rows rows{src.data(), src.stride()};
     std::vector<std::uint8_t> temp;
-    if (new_width != old_w) {
+    const bool copy_same_size = interpolating(kernel);
+    if (new_width != old_w || !copy_same_size) {
         Taps h;
         if (!build_taps(old_w, new_width, kernel, 8, h))
             return {};
@@ -321,7 +333,7 @@ Bitmap resample(const Bitmap& src_in, int new_width, int new_height, ResampleFil
         horizontal(src, h, new_width, temp.data(), stride);
         rows = Rows{temp.data(), stride};
     }
-    if (new_height != old_h) {
+    if (new_height != old_h || !copy_same_size) {
         Taps v;
         if (!build_taps(old_h, new_height, kernel, 1, v))
             return {};

@@ -7,8 +7,10 @@
 // output sample's weights are normalised to sum to 1 and held as 8-bit
 // fixed-point numbers (summing to exactly 256), so a picture of one colour
 // keeps that colour. Sums are rounded to nearest (halves to even) and clamped
-// to 0..255, after each pass. An axis whose size does not change is copied, so
-// resampling to the picture's own size returns it unchanged.
+// to 0..255, after each pass. An axis whose size does not change is copied when
+// the kernel interpolates (Lanczos, box), so those return a picture resampled to
+// its own size unchanged; the cubic B-spline runs its pass on such an axis too,
+// and its weights at scale 1 (1/6, 2/3, 1/6) smooth it.
 //
 // The same routine serves the converter (any kernel), the picture watermark
 // (box) and the pattern frames (Lanczos-3).

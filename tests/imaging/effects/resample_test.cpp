@@ -31,11 +31,42 @@ TEST(Resample, ConstantColourStays)
             }
 }
 
-TEST(Resample, OwnSizeReturnsThePicture)
+TEST(Resample, OwnSizeReturnsThePictureForInterpolatingKernels)
 {
     const Bitmap src = test::photo_like(23, 11);
-    for (ResampleFilter f : kFilters)
+    for (ResampleFilter f : {ResampleFilter::Sharp, ResampleFilter::Jagged})
         EXPECT_EQ(resample(src, 23, 11, f), src) << int(f);
+}
+
+// The B-spline smooths a side whose size does not change: weights 43, 170, 43 of
+// 256 (1/6, 2/3, 1/6), both in a row and in a column, and in the pass of the side
+// that keeps its size when only the other one changes.
+TEST(Resample, SmoothFilterRunsBothPassesAtScaleOne)
+{
+    const std::vector<int> in = {0, 0, 255, 0, 0}, smoothed = {0, 43, 169, 43, 0};
+    Bitmap row = solid(5, 1, {}), column = solid(1, 5, {});
+    for (int i = 0; i < 5; ++i) {
+        const auto v = std::uint8_t(in[std::size_t(i)]);
+        test::put(row, i, 0, {v, v, v});
+        test::put(column, 0, i, {v, v, v});
+    }
+    EXPECT_EQ(test::blues(resample(row, 5, 1, ResampleFilter::Smooth)), smoothed);
+    const Bitmap c = resample(column, 1, 5, ResampleFilter::Smooth);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(c.pixel(0, i).b, smoothed[std::size_t(i)]) << i;
+
+    // 37 x 29 -> 37 x 50: every row of a picture of equal rows is the smoothed row.
+    const Bitmap strip = test::photo_like(37, 1);
+    Bitmap rows = solid(37, 29, {});
+    for (int y = 0; y < 29; ++y)
+        for (int x = 0; x < 37; ++x)
+            test::put(rows, x, y, strip.pixel(x, 0));
+    const Bitmap expected = resample(strip, 37, 1, ResampleFilter::Smooth);
+    ASSERT_NE(expected, strip);
+    const Bitmap out = resample(rows, 37, 50, ResampleFilter::Smooth);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 37; ++x)
+            ASSERT_EQ(out.pixel(x, y), expected.pixel(x, 0)) << x << "," << y;
 }
 
 // Hand-worked weights on one row of grey values.
