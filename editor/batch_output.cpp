@@ -119,10 +119,6 @@ EditOutcome edit_file(const QString& path, EditRun& run, Prompt& prompt)
         return out;
     }
     EditorSettings& s = run.settings;
-    if (!run.crop_fitted) {
-        fit_pixel_crop(s.crop, pic.bitmap.width(), pic.bitmap.height());
-        run.crop_fitted = true;
-    }
     if (s.date.follow_photo_time) {
         const QString photo_time = read_photo_time(path);
         std::optional<QString> text = compose_date_text(photo_time, s.date.date_format, s.date.with_date,

@@ -46,9 +46,8 @@ struct EditRun {
     QString out_dir;
     QString time_stamp;  // for new file names (editor_time_stamp)
     SaveOptions save;    // JPEG quality and GIF palette; pic_bits comes from each picture
-    // The pixel crop fields are fitted to the first picture loaded, as the
-    // editor does when it opens.
-    bool crop_fitted = false;
+    // The pixel crop fields are used as given: fitting them to a picture
+    // (fit_pixel_crop) is what the editor window does when it opens.
 };
 
 struct EditOutcome {

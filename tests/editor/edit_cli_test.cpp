@@ -113,6 +113,36 @@ TEST(EditCli, StampsEachPictureWithItsPhotoTimeAndNamesTheOutput)
     EXPECT_GT(reddish, 20);
 }
 
+// The pixel crop of a settings file is taken as typed: 0 and the picture's own
+// size keep the whole picture.
+TEST(EditCli, PixelCropIsTakenAsTyped)
+{
+    struct Case {
+        const char* crop;
+        int width, height;
+    } cases[] = {
+        {R"("pixel_left": "0", "pixel_top": "0", "pixel_right": "30", "pixel_bottom": "20")", 30, 20},
+        {R"("pixel_left": "0", "pixel_top": "0", "pixel_right": "15", "pixel_bottom": "10")", 15, 10},
+        {R"("pixel_left": "3", "pixel_top": "2", "pixel_right": "30", "pixel_bottom": "20")", 27, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crop);
+        test::TempDir dir;
+        const QString pic = write_bmp(dir, "a.bmp", test::photo_like(30, 20));
+        const QString settings = write_settings(
+            dir, QByteArray(R"({"crop": {"enabled": true, "mode": "pixels", )") + c.crop + "}}");
+        QString out, err;
+        ASSERT_EQ(test::run(kCli, {QStringLiteral("edit"), QStringLiteral("--settings"), settings,
+                                   QStringLiteral("--save"), QStringLiteral("overwrite"), pic}, &out, &err),
+                  0)
+            << err.toStdString();
+        const ImageResult r = load_registered(pic);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.bitmap.width(), c.width);
+        EXPECT_EQ(r.bitmap.height(), c.height);
+    }
+}
+
 TEST(EditCli, SavesIntoAFolderOrOverTheSource)
 {
     test::TempDir dir;
