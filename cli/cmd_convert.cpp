@@ -55,9 +55,9 @@ int cmd_convert(const QStringList& args)
     int jobs = 1;
     if (!read_jobs(p, jobs))
         return 2;
-    StderrPrompt prompt;
     const QString stamp = time_stamp();
     const int failed = for_each_file(p.files, jobs, [&](const QString& file) {
+        StderrPrompt prompt(file);
         const QFileInfo info(file);
         if (!converter_accepts(info.fileName())) {
             err_line(file + QStringLiteral(": not a picture file, skipped"));

@@ -98,8 +98,8 @@ int cmd_edit(const QStringList& args)
     int jobs = 1;
     if (!read_jobs(p, jobs))
         return 2;
-    StderrPrompt prompt;
-    auto edit_one = [&prompt](const QString& file, EditRun& with) {
+    auto edit_one = [](const QString& file, EditRun& with) {
+        StderrPrompt prompt(file);
         const EditOutcome r = edit_file(file, with, prompt);
         if (r.kind != EditOutcome::Saved) {
             err_line(r.kind == EditOutcome::NotAccepted ? r.message : file + QStringLiteral(": ") + r.message);
@@ -108,9 +108,10 @@ int cmd_edit(const QStringList& args)
         out_line(file + QStringLiteral(" -> ") + r.target);
         return true;
     };
-    // The first picture fixes what a run learns from it (the pixel crop fitted
-    // to it); with several jobs the others then each work on their own copy of
-    // the run. Qt draws text into pictures on any thread.
+    // The first picture fixes what a run learns from it (the stamp's date format
+    // when the photo time cannot be read); with several jobs the others then
+    // each work on their own copy of the run. Qt draws text into pictures on any
+    // thread.
     if (jobs <= 1 || p.files.size() < 2) {
         const int failed = for_each_file(p.files, 1, [&](const QString& file) { return edit_one(file, run); });
         return failed ? 1 : 0;

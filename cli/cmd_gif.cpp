@@ -19,7 +19,7 @@ int cmd_gif_frames(const QStringList& args)
         return 2;
     }
     const QString& file = p.files.first();
-    StderrPrompt prompt;
+    StderrPrompt prompt(file);
     const GifFramesResult r = gif_to_frames(file, QFileInfo(file).absolutePath(), prompt, write_file_atomically);
     switch (r) {
     case GifFramesResult::Written:

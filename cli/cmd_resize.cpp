@@ -78,9 +78,9 @@ int cmd_resize(const QStringList& args)
     int jobs = 1;
     if (!read_jobs(p, jobs))
         return 2;
-    StderrPrompt prompt;
     const QString stamp = time_stamp();
     const int failed = for_each_file(p.files, jobs, [&](const QString& file) {
+        StderrPrompt prompt(file);
         if (!size_run_accepts(file)) {
             err_line(file + QStringLiteral(": not a BMP, JPEG, Targa or GIF file, skipped"));
             return false;

@@ -41,9 +41,9 @@ int cmd_rotate(const QStringList& args)
     int jobs = 1;
     if (!read_jobs(p, jobs))
         return 2;
-    StderrPrompt prompt;
     const QString conv_exts = QString::fromLatin1(kConvExts);
     const int failed = for_each_file(p.files, jobs, [&](const QString& file) {
+        StderrPrompt prompt(file);
         const TransformFileResult r = transform_file(file, *t, opt, conv_exts, prompt);
         switch (r.outcome) {
         case TransformOutcome::Skipped:

@@ -4,9 +4,10 @@
 
 namespace lumtrex {
 
-static void print(const QString& text)
+void StderrPrompt::print(const QString& text) const
 {
-    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    const QString line = subject_.isEmpty() ? text : subject_ + QStringLiteral(": ") + text;
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
 }
 
 void StderrPrompt::tell(const QString& text, const QString&) { print(text); }

@@ -6,9 +6,11 @@
 namespace lumtrex {
 
 // Writes every text to standard error and answers every question with its default
-// (OK / yes): the command line's prompt.
+// (OK / yes): the command line's prompt. Given a subject (the file being worked
+// on), every line starts with it, so each failure line names its file.
 class StderrPrompt : public Prompt {
 public:
+    explicit StderrPrompt(QString subject = {}) : subject_(std::move(subject)) {}
     void tell(const QString& text, const QString& caption = {}) override;
     void warn(const QString& text, const QString& caption = QStringLiteral("警告")) override;
     bool ask_yes_no(const QString& text, const QString& caption = {}) override;
@@ -19,6 +21,10 @@ public:
     std::optional<QString> open_file(const QString& caption, const QString& filter) override;
     std::optional<QString> save_file(const QString& caption, const QString& filter) override;
     std::optional<QString> choose_folder(const QString& caption) override;
+
+private:
+    void print(const QString& text) const;
+    QString subject_;
 };
 
 }  // namespace lumtrex

@@ -46,8 +46,10 @@ TransformFileResult transform_file(const QString& path, Transform t, const SaveO
             return result(TransformOutcome::LoadFailed, load_message(s.error));
         if (s.frame_count >= 2) {
             QByteArray out;
-            if (!transform_animation(bytes, t, opt.gif_palette, out, &why, between_frames) ||
-                !write_file_atomically(path, out, &why)) {
+            // Damage in a frame's data shows only when the frames are drawn.
+            if (!transform_animation(bytes, t, opt.gif_palette, out, &why, between_frames))
+                return result(TransformOutcome::LoadFailed, load_message(why));
+            if (!write_file_atomically(path, out, &why)) {
                 prompt.tell(QString::fromUtf8(kSaveFailedText));
                 return result(TransformOutcome::SaveFailed, why);
             }
