@@ -16,6 +16,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps dbus-daemon
+  clang libclang-rt-14-dev  # scripts/fuzz.sh: clang with libFuzzer
 )
 
 missing=()
