@@ -104,21 +104,11 @@ void on_emit_message(j_common_ptr cinfo, int level)
         on_error_exit(cinfo);
 }
 
-// Whether the file is large enough to hold the pixels its header declares. In a
-// sequential Huffman-coded file every 8 x 8 block of the full-resolution
-// component costs at least two bits (a DC code and an end-of-block code, each at
-// least one bit long), so one byte holds at most 256 pixels. Progressive and
-// arithmetic-coded files can describe flat areas more cheaply; for them a
-// generous ratio applies above a size any file may declare. This refuses a tiny
-// file that claims a giant picture before the picture is allocated.
 bool plausible_size(j_decompress_ptr cinfo, std::size_t file_bytes)
 {
-    const double pixels = double(cinfo->image_width) * double(cinfo->image_height);
-    if (!cinfo->progressive_mode && !cinfo->arith_code)
-        return pixels <= 256.0 * double(file_bytes) + 65536.0;
-    return pixels <= std::max(double(1 << 24), 1024.0 * double(file_bytes));
+    return jpeg_size_plausible(cinfo->image_width, cinfo->image_height,
+                               !cinfo->progressive_mode && !cinfo->arith_code, file_bytes);
 }
-
 // A file of several scans that ran out has the missing scans' coefficients at
 // zero without any warning (whole colour planes or all detail lost); it counts
 // as complete only when every coefficient got its last refinement.
@@ -286,6 +276,19 @@ bool run_encode(EncodeContext* ctx, int quality)
 }
 
 }  // namespace
+
+bool jpeg_size_plausible(double width, double height, bool sequential_huffman, std::size_t file_bytes)
+{
+    // In a sequential Huffman-coded file every 8 x 8 block of the full-resolution
+    // component costs at least two bits (a DC code and an end-of-block code, each
+    // at least one bit long), so one byte holds at most 256 pixels. Progressive
+    // and arithmetic-coded files can describe flat areas more cheaply; for them a
+    // generous ratio applies above a size any file may declare.
+    const double pixels = width * height;
+    if (sequential_huffman)
+        return pixels <= 256.0 * double(file_bytes) + 65536.0;
+    return pixels <= std::max(double(1 << 24), 1024.0 * double(file_bytes));
+}
 
 ImageResult decode_jpeg(const QByteArray& file, JpegScale scale, QSize* full_size)
 {

@@ -1,5 +1,8 @@
 #include "imaging/codecs/picture_header.h"
 
+#include "imaging/codecs/gif_codec.h"
+#include "imaging/codecs/jpeg_codec.h"
+#include "imaging/codecs/png_codec.h"
 #include "imaging/pixels/exts.h"
 
 #include <QFile>
@@ -26,6 +29,7 @@ struct FileHead {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
     QByteArray tail;  // the last bytes of the file
+    std::size_t file_size = 0;
 
     explicit FileHead(const QString& path)
     {
@@ -40,6 +44,7 @@ struct FileHead {
             return;
         data = reinterpret_cast<const unsigned char*>(bytes.constData());
         size = std::size_t(bytes.size());
+        file_size = std::size_t(std::max<qint64>(file.size(), bytes.size()));
         if (file.size() > 16 && file.seek(file.size() - 16))
             tail = file.read(16);
     }
@@ -102,6 +107,10 @@ bool jpeg_header(JpegProbe& p, const FileHead& f, PictureHeader& out)
         return false;
     p.cinfo.out_color_space = cs == JCS_CMYK || cs == JCS_YCCK ? JCS_CMYK : JCS_EXT_BGR;
     p.cinfo.dct_method = JDCT_ISLOW;
+    // A header claiming more than the file can hold is refused by the decoder.
+    if (!jpeg_size_plausible(p.cinfo.image_width, p.cinfo.image_height,
+                             !p.cinfo.progressive_mode && !p.cinfo.arith_code, f.file_size))
+        return false;
     jpeg_calc_output_dimensions(&p.cinfo);
     out.width = int(p.cinfo.output_width);
     out.height = int(p.cinfo.output_height);
@@ -200,6 +209,8 @@ std::optional<PictureHeader> png_picture(const FileHead& f)
 {
     if (f.size < 8 || png_sig_cmp(f.data, 0, 8) != 0 || !f.ends_with("\0\0\0\0IEND\xae\x42\x60\x82", 12))
         return std::nullopt;
+    if (!png_chunk_problem(f.data, f.size, f.file_size).isEmpty())
+        return std::nullopt;  // the decoder refuses it before libpng sees it
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_quiet);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     PngSource src{&f, 0};
@@ -266,6 +277,10 @@ std::optional<PictureHeader> gif_picture(const FileHead& f)
             break;
         const int w = std::max(gif->SWidth, im.Left + im.Width);
         const int h = std::max(gif->SHeight, im.Top + im.Height);
+        // A screen or frame larger than the data can fill is refused by the decoder.
+        if (!gif_size_plausible(double(im.Width) * im.Height, qsizetype(f.file_size - src.pos)) ||
+            !gif_screen_plausible(w, h, qsizetype(f.file_size)))
+            break;
         if (storable(std::uint64_t(w), std::uint64_t(h), PixelFormat::Bit8))
             out = PictureHeader{w, h, PixelFormat::Bit8};
     }

@@ -267,25 +267,21 @@ std::uint32_t be32(const unsigned char* p)
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-// Walks the chunks before libpng sees them. A chunk that claims more bytes than
-// the file has left is refused here, so that libpng never allocates for it. The
-// compressed data also bounds the picture: deflate expands at most 1032 times,
-// so a header that declares more pixel bytes than its data can unpack to is
-// refused before the picture is allocated.
-QString check_chunks(const QByteArray& file)
+}  // namespace
+
+QString png_chunk_problem(const unsigned char* data, std::size_t size, std::size_t file_size)
 {
-    const auto* data = reinterpret_cast<const unsigned char*>(file.constData());
-    const std::size_t size = std::size_t(file.size());
     std::size_t pos = 8;
     double compressed = 0;
     double needed = 0;  // unpacked bytes the header's size needs at the least
-    while (size - pos >= 8) {
+    bool ended = false;
+    while (size >= pos + 8) {
         const std::uint32_t length = be32(data + pos);
         const unsigned char* type = data + pos + 4;
-        if (length > size - pos - 8)
+        if (length > file_size - pos - 8)
             return QStringLiteral("PNG chunk longer than the file");
-        const unsigned char* body = data + pos + 8;
-        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13) {
+        if (std::memcmp(type, "IHDR", 4) == 0 && length >= 13 && size >= pos + 8 + 13) {
+            const unsigned char* body = data + pos + 8;
             const double w = be32(body), h = be32(body + 4);
             const int bit_depth = body[8], colour_type = body[9];
             int channels = 0;
@@ -300,22 +296,25 @@ QString check_chunks(const QByteArray& file)
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
             compressed += length;
         } else if (std::memcmp(type, "IEND", 4) == 0) {
+            ended = true;
             break;
         }
-        pos += 8 + std::size_t(length) + std::min<std::size_t>(4, size - pos - 8 - length);
+        pos += 8 + std::size_t(length) + std::min<std::size_t>(4, file_size - pos - 8 - length);
     }
+    // Bytes not walked (past the part given) may all be compressed data.
+    if (!ended && file_size > pos)
+        compressed += double(file_size - pos);
     if (needed > 1032.0 * compressed + 65536.0)
         return QStringLiteral("PNG picture larger than its data");
     return QString();
 }
 
-}  // namespace
-
 ImageResult decode_png(const QByteArray& file)
 {
     if (file.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(file.constData()), 0, 8) != 0)
         return ImageResult::fail(QStringLiteral("not a PNG file"));
-    const QString bad_layout = check_chunks(file);
+    const QString bad_layout = png_chunk_problem(reinterpret_cast<const unsigned char*>(file.constData()),
+                                                 std::size_t(file.size()), std::size_t(file.size()));
     if (!bad_layout.isEmpty())
         return ImageResult::fail(bad_layout);
     ImageResult result;

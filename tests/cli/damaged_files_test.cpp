@@ -14,6 +14,7 @@
 #include "tests/support/test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,24 @@ TEST(DamagedFiles, EveryCommandRefusesThemCleanly)
         for (const Variant& v : damaged(good))
             for (const auto& [command_name, command] : commands)
                 run_on(command_name, command, name, v);
+    }
+}
+
+// A small file that claims a giant picture is refused, by info too, although
+// it ends as its format ends and its header alone looks sound.
+TEST(DamagedFiles, SmallFilesClaimingGiantPicturesAreRefused)
+{
+    const QString corpus = QStringLiteral(LUMTREX_FUZZ_CORPUS "/");
+    for (const char* name : {"jpeg/regress_huge_header.jpg", "png/regress_huge_header.png", "gif/regress_huge_screen.gif"}) {
+        const QByteArray bytes = test::read_all(corpus + QLatin1String(name));
+        ASSERT_FALSE(bytes.isEmpty()) << name;
+        ASSERT_LT(bytes.size(), 2000) << name;
+        const QString file_name = QFileInfo(QLatin1String(name)).fileName();
+        QString err;
+        EXPECT_EQ(run_on(QStringLiteral("info"), {QStringLiteral("info")}, file_name,
+                         {QStringLiteral("as stored"), bytes, true}, &err),
+                  1);
+        EXPECT_TRUE(err.contains(QStringLiteral("larger than its data"))) << err.toStdString();
     }
 }
 
