@@ -93,7 +93,6 @@ void Tbatpic::run_selected()
     run.out_dir = host_.out_dir;
     run.time_stamp = editor_time_stamp(QDateTime::currentDateTime(), run.settings.date.date_format);
     run.save = host_.save;
-    run.crop_fitted = true;  // fitted to the first picture at opening
     if (!run.settings.date.follow_photo_time)
         run.settings.date.text = date_->memo()->toPlainText();
 
