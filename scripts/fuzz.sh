@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
-bash scripts/install-deps.sh
+# clang with libFuzzer is needed here only, not by the ordinary build and tests.
+bash scripts/install-deps.sh clang libclang-rt-14-dev
 targets=(bmp tga gif gif_anim jpeg png tiff settings)
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -5,6 +5,7 @@
 set -euo pipefail
 
 packages=(
+  "$@"  # extra packages a script asks for (scripts/fuzz.sh: clang)
   build-essential cmake pkg-config dpkg-dev file
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev
   qt6-webengine-dev
@@ -16,7 +17,6 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps dbus-daemon
-  clang libclang-rt-14-dev  # scripts/fuzz.sh: clang with libFuzzer
 )
 
 missing=()
