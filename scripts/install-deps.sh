@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   "$@"  # extra packages a script asks for (scripts/fuzz.sh: clang)
-  build-essential cmake pkg-config dpkg-dev file
+  build-essential cmake pkg-config dpkg-dev file openssl curl
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev
   qt6-webengine-dev
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libgif-dev libtiff-dev
@@ -19,6 +19,14 @@ packages=(
   xvfb xauth x11-apps dbus-daemon
 )
 
+# The Flash engine comes from npm, not from Debian. Without it the program is
+# built without a Flash player (as on a desktop without one), so a failed fetch
+# is reported but does not stop the setup.
+fetch_flash_engine() {
+  bash "$(dirname "$0")/fetch-ruffle.sh" ||
+    echo "install-deps: the Flash engine could not be fetched; building without a Flash player" >&2
+}
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -28,7 +36,7 @@ done
 
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: everything is installed"
-  bash "$(dirname "$0")/fetch-ruffle.sh"
+  fetch_flash_engine
   exit 0
 fi
 
@@ -38,4 +46,4 @@ export DEBIAN_FRONTEND=noninteractive
 echo "install-deps: installing ${missing[*]}"
 $sudo apt-get update
 $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-bash "$(dirname "$0")/fetch-ruffle.sh"
+fetch_flash_engine
