@@ -1,7 +1,6 @@
 #include "imaging/animation/gif_scale.h"
 
-#include "imaging/animation/gif_anim.h"
-#include "imaging/animation/gif_writer.h"
+#include "imaging/animation/gif_redraw.h"
 
 namespace lumtrex {
 
@@ -15,41 +14,13 @@ bool scale_animation(const QByteArray& gif_file, int width, int height, Resample
     };
     if (width < 1 || height < 1)
         return fail(QStringLiteral("size below one pixel"));
-    // A first pass without pixels checks the whole file and gives the canvas
-    // size before anything is drawn.
-    const GifSummary summary = scan_gif(gif_file);
-    if (!summary.ok())
-        return fail(summary.error);
-    GifCompositor compositor;
-    if (!compositor.reset(summary.canvas_width(), summary.canvas_height()))
-        return fail(QStringLiteral("GIF screen too large"));
-
-    GifReader reader;
-    if (!reader.open(gif_file))
-        return fail(reader.error());
-    GifWriter writer(option);
-    GifFrame frame;
-    while (reader.next(frame)) {
-        if (!compositor.draw(frame))
-            continue;
-        const Bitmap scaled = resample(compositor.canvas(), width, height, filter);
-        if (scaled.empty())
-            return fail(QStringLiteral("out of memory"));
-        GifControl control;
-        if (frame.has_control) {
-            control.delay = frame.control.delay;
-            control.disposal = frame.control.disposal;
-            control.user_input = frame.control.user_input;
-        }
-        if (writer.add_frame(scaled, control) < 0)
-            return fail(QStringLiteral("out of memory"));
-    }
-    if (!reader.error().isEmpty())
-        return fail(reader.error());
-    if (writer.frame_count() == 0)
-        return fail(QStringLiteral("no frame to draw"));
-    writer.animation().loop_count = 0;
-    return writer.encode(out, error);
+    return redraw_animation(
+        gif_file, option,
+        [&](const GifCompositor& canvas, Bitmap& picture, Bitmap&) {
+            picture = resample(canvas.canvas(), width, height, filter);
+            return !picture.empty();
+        },
+        out, error);
 }
 
 }  // namespace lumtrex
