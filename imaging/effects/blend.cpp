@@ -1,5 +1,6 @@
 #include "imaging/effects/blend.h"
 
+#include "imaging/effects/blend_rows.h"
 #include "imaging/effects/depth_rule.h"
 
 #include <algorithm>
@@ -49,46 +50,42 @@ Clip clip(const Bitmap& src, const Bitmap& dst, int x, int y)
 }
 
 // A blend of one source byte into one destination byte, as a table over both:
-// out = table[s * 256 + d]. One lookup per byte is the cheapest exact form.
+// out = table[s * 256 + d]. For 32-bit destinations, whose pixels the
+// 24-bit source does not line up with byte for byte.
 using PairTable = std::vector<std::uint8_t>;
 
-template <class F>
-PairTable pair_table(F f)
+PairTable pair_table(detail::PairOp op, int k)
 {
     PairTable t(256 * 256);
     for (int s = 0; s < 256; ++s)
         for (int d = 0; d < 256; ++d)
-            t[std::size_t(s * 256 + d)] = std::uint8_t(f(s, d));
+            t[std::size_t(s * 256 + d)] = detail::pair_byte(op, k, s, d);
     return t;
 }
 
-// Applies `t` to every byte of the clipped source rows; when `skip_black`,
-// pure black source pixels are left out.
-void apply_pairs(const Bitmap& src, Bitmap& dst, int x, int y, const Clip& c, const PairTable& t, bool skip_black)
+// Applies `op` at weight k to every byte of the clipped source rows; when
+// `skip_black`, pure black source pixels are left out.
+void apply_pairs(const Bitmap& src, Bitmap& dst, int x, int y, const Clip& c, detail::PairOp op, int k,
+                 bool skip_black)
 {
-    const std::uint8_t* tab = t.data();
-    const int dbpp = dst.format() == PixelFormat::Bit24 ? 3 : 4;
     const int n = c.c1 - c.c0;
+    if (dst.format() == PixelFormat::Bit24) {
+        for (int r = c.r0; r < c.r1; ++r)
+            detail::blend_row24(op, k, skip_black, src.row(r) + 3 * std::size_t(c.c0),
+                                dst.row(y + r) + 3 * std::size_t(x + c.c0), std::size_t(n));
+        return;
+    }
+    const PairTable t = pair_table(op, k);
+    const std::uint8_t* tab = t.data();
     for (int r = c.r0; r < c.r1; ++r) {
         const std::uint8_t* s = src.row(r) + 3 * std::size_t(c.c0);
-        std::uint8_t* d = dst.row(y + r) + std::size_t(x + c.c0) * std::size_t(dbpp);
-        if (skip_black) {
-            for (int i = 0; i < n; ++i, s += 3, d += dbpp) {
-                if ((s[0] | s[1] | s[2]) == 0)
-                    continue;
-                d[0] = tab[s[0] << 8 | d[0]];
-                d[1] = tab[s[1] << 8 | d[1]];
-                d[2] = tab[s[2] << 8 | d[2]];
-            }
-        } else if (dbpp == 3) {
-            for (int i = 0; i < 3 * n; ++i)
-                d[i] = tab[s[i] << 8 | d[i]];
-        } else {
-            for (int i = 0; i < n; ++i, s += 3, d += 4) {
-                d[0] = tab[s[0] << 8 | d[0]];
-                d[1] = tab[s[1] << 8 | d[1]];
-                d[2] = tab[s[2] << 8 | d[2]];
-            }
+        std::uint8_t* d = dst.row(y + r) + std::size_t(x + c.c0) * 4;
+        for (int i = 0; i < n; ++i, s += 3, d += 4) {
+            if (skip_black && (s[0] | s[1] | s[2]) == 0)
+                continue;
+            d[0] = tab[s[0] << 8 | d[0]];
+            d[1] = tab[s[1] << 8 | d[1]];
+            d[2] = tab[s[2] << 8 | d[2]];
         }
     }
 }
@@ -128,15 +125,6 @@ void mask_rows(const Bitmap& src, const Bitmap& mask, Bitmap& dst, int x, int y,
     }
 }
 
-// round(k s / 100) + round((100 - k) d / 100), clamped: the weighted mix of
-// text_mix and color_mix.
-PairTable mix_table(int k)
-{
-    return pair_table([k](int s, int d) {
-        return std::min(255, div_round_even(k * s, 100) + div_round_even((100 - k) * d, 100));
-    });
-}
-
 }  // namespace
 
 void text_mix(const Bitmap& src_in, Bitmap& dst, int weight)
@@ -149,8 +137,7 @@ void text_mix(const Bitmap& src_in, Bitmap& dst, int weight)
     if (src.empty())
         return;
     const int a = std::clamp(weight, 0, 100);
-    const PairTable t = a == 50 ? pair_table([](int s, int d) { return (s + d) / 2; }) : mix_table(a);
-    apply_pairs(src, dst, 0, 0, clip(src, dst, 0, 0), t, true);
+    apply_pairs(src, dst, 0, 0, clip(src, dst, 0, 0), a == 50 ? detail::PairOp::Half : detail::PairOp::Mix, a, true);
 }
 
 void color_add(const Bitmap& src_in, Bitmap& dst, int x, int y, int opacity, AddMode mode)
@@ -166,10 +153,7 @@ void color_add(const Bitmap& src_in, Bitmap& dst, int x, int y, int opacity, Add
     const int k = std::clamp(opacity, 0, 100);
     // A black source byte adds round(k * 0) = 0, so the rule's skipping of
     // black pixels needs no test here.
-    const PairTable t = mode == AddMode::Add
-                            ? pair_table([k](int s, int d) { return std::min(255, d + div_round_even(k * s, 100)); })
-                            : pair_table([k](int s, int d) { return std::max(0, d - div_round_even(k * s, 100)); });
-    apply_pairs(src, dst, x, y, c, t, false);
+    apply_pairs(src, dst, x, y, c, mode == AddMode::Add ? detail::PairOp::Add : detail::PairOp::Sub, k, false);
 }
 
 void color_mix(const Bitmap& src_in, Bitmap& dst, int x, int y, int opacity)
@@ -182,7 +166,7 @@ void color_mix(const Bitmap& src_in, Bitmap& dst, int x, int y, int opacity)
     const Clip c = clip(src, dst, x, y);
     if (src.empty() || c.empty())
         return;
-    apply_pairs(src, dst, x, y, c, mix_table(std::clamp(opacity, 0, 100)), false);
+    apply_pairs(src, dst, x, y, c, detail::PairOp::Mix, std::clamp(opacity, 0, 100), false);
 }
 
 void color_mask(const Bitmap& src_in, const Bitmap& mask_in, Bitmap& dst, int x, int y, int opacity)
