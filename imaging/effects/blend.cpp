@@ -2,6 +2,7 @@
 
 #include "imaging/effects/blend_rows.h"
 #include "imaging/effects/depth_rule.h"
+#include "imaging/effects/mask_row.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -186,6 +187,13 @@ void color_mask(const Bitmap& src_in, const Bitmap& mask_in, Bitmap& dst, int x,
     if (c.empty())
         return;
     const int op = std::clamp(opacity, 0, 100);
+
+    if (dst.format() == PixelFormat::Bit24 && detail::mask_pixels_vectorised()) {
+        for (int r = c.r0; r < c.r1; ++r)
+            detail::mask_pixels24(src.row(r) + 3 * std::size_t(c.c0), mask.row(r) + 3 * std::size_t(c.c0),
+                                  dst.row(y + r) + 3 * std::size_t(x + c.c0), std::size_t(c.c1 - c.c0), op);
+        return;
+    }
 
     // With S the sum of the mask pixel's channels, alpha is exactly
     // (S / 3 - 255 + 2.55 op) / 255 = n / 15300 with n = 20 S - 15300 + 153 op,

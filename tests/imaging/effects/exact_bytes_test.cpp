@@ -106,9 +106,8 @@ void ref_contrast(Bitmap& b, int v)
 
 // A blend of a 24-bit source placed at (x, y); f(s, d, source pixel, mask
 // pixel) gives the new destination byte, or -1 to leave the whole pixel.
-using ByteRule = std::function<int(int s, int d, const std::uint8_t* sp, const std::uint8_t* mp)>;
-
-void ref_blend(const Bitmap& src, const Bitmap* mask, Bitmap& dst, int x, int y, const ByteRule& f)
+template <class ByteRule>
+void ref_blend(const Bitmap& src, const Bitmap* mask, Bitmap& dst, int x, int y, ByteRule f)
 {
     const int n = bpp_of(dst);
     for (int r = 0; r < src.height(); ++r)
@@ -371,7 +370,7 @@ TEST(ExactBytes, BlendsOverEveryByteAndWeight)
 }
 
 // The mask blend over every mask sum and every source and destination byte,
-// at enough opacities that alpha takes every one of its 15,301 values.
+// at every opacity: alpha takes every one of its 15,301 values.
 TEST(ExactBytes, ColorMaskOverEveryLevel)
 {
     Bitmap src = Bitmap::make(766, 256, PixelFormat::Bit24), mask = src, dst = src;
@@ -382,14 +381,9 @@ TEST(ExactBytes, ColorMaskOverEveryLevel)
             const int b = std::min(x, 255), g = std::min(std::max(x - 255, 0), 255), r = std::max(x - 510, 0);
             test::put(mask, x, y, {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
         }
-    std::vector<int> opacities;
-    for (int op = 0; op < 20; ++op)
-        opacities.push_back(op);
-    for (int op : {37, 50, 63, 80, 99, 100})
-        opacities.push_back(op);
     for (SimdLevel level : levels()) {
         LevelGuard guard(level);
-        for (int op : opacities) {
+        for (int op = 0; op <= 100; ++op) {
             Bitmap a = dst, b = dst;
             color_mask(src, mask, a, 0, 0, op);
             ref_color_mask(src, mask, b, 0, 0, op);

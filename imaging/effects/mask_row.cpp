@@ -1,0 +1,138 @@
+#include "imaging/effects/mask_row.h"
+
+#include "imaging/effects/simd_level.h"
+
+#if LUMTREX_HAVE_AVX2_PATHS
+#include <immintrin.h>
+#endif
+
+namespace lumtrex::detail {
+
+namespace {
+
+constexpr int kDen = 15300;
+
+int round_even(int n, int d)
+{
+    const int q = n / d, r2 = 2 * (n - q * d);
+    return q + ((r2 > d) | ((r2 == d) & (q & 1)));
+}
+
+#if LUMTREX_HAVE_AVX2_PATHS
+
+// x / 15300 rounded to nearest, a half to even, for whole numbers
+// 0 <= x <= 255 * 15300 held exactly in floats (below 2^24). y = x * (1 / D)
+// is within two float steps of x / D; one correction with the exact residue
+// x - y D (a fused multiply-add loses nothing there) brings it within half a
+// step, about 2^-16 at these sizes. Every x / D that is not a half lies at
+// least 1 / D = 6.5e-5 from one, so it rounds the right way; a true half
+// q + 0.5 is a float and comes out exactly. The test of the mask blend checks
+// every product that can occur.
+LUMTREX_TARGET_AVX2 inline __m256i round_by_den(__m256 x)
+{
+    const __m256 den = _mm256_set1_ps(float(kDen));
+    const __m256 inv = _mm256_set1_ps(1.0f / float(kDen));
+    const __m256 y = _mm256_mul_ps(x, inv);
+    const __m256 r = _mm256_fnmadd_ps(y, den, x);
+    const __m256 q = _mm256_fmadd_ps(r, inv, y);
+    return _mm256_cvttps_epi32(_mm256_round_ps(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
+}
+
+// Eight bytes of the run: round(s n / D) + round(d (D - n) / D), with n and
+// D - n those of each byte's pixel. The sum is at most 256, which the packing
+// back to bytes clamps to 255.
+LUMTREX_TARGET_AVX2 inline __m256i mix8(const std::uint8_t* s, const std::uint8_t* d, __m256 n, __m256 rest)
+{
+    const __m256 sf = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s))));
+    const __m256 df = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d))));
+    return _mm256_add_epi32(round_by_den(_mm256_mul_ps(sf, n)), round_by_den(_mm256_mul_ps(df, rest)));
+}
+
+// The mask sums S of eight 24-bit pixels from 32 bytes at p (the last 8
+// unused), one pixel per 32-bit lane.
+LUMTREX_TARGET_AVX2 inline __m256i mask_sums(const std::uint8_t* p)
+{
+    const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    // Pixels 0..3 to the lower half, 4..7 to the upper one; then each
+    // pixel's bytes to its own lane, one channel at a time.
+    const __m256i v = _mm256_permutevar8x32_epi32(raw, _mm256_setr_epi32(0, 1, 2, 0, 3, 4, 5, 0));
+    const __m256i pick = _mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1,  //
+                                          0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i b = _mm256_shuffle_epi8(v, pick);
+    const __m256i g = _mm256_shuffle_epi8(v, _mm256_add_epi32(pick, one));
+    const __m256i r = _mm256_shuffle_epi8(v, _mm256_add_epi32(pick, _mm256_add_epi32(one, one)));
+    return _mm256_add_epi32(b, _mm256_add_epi32(g, r));
+}
+
+// The first pixels of the run, eight at a time; returns how many are done.
+LUMTREX_TARGET_AVX2 std::size_t mask_row24_avx2(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d,
+                                                std::size_t pixels, int opacity)
+{
+    const __m256i base = _mm256_set1_epi32(153 * opacity - kDen);
+    const __m256 den = _mm256_set1_ps(float(kDen));
+    std::size_t i = 0;
+    // Each step reads 32 bytes from the step's first pixel: eleven pixels
+    // must remain.
+    for (; i + 11 <= pixels; i += 8) {
+        // n = 20 S - 15300 + 153 opacity, alpha = n / 15300; n <= 0 keeps the
+        // destination, which n = 0 does by itself.
+        const __m256i sum = mask_sums(m + 3 * i);
+        const __m256i sum20 = _mm256_add_epi32(_mm256_slli_epi32(sum, 4), _mm256_slli_epi32(sum, 2));
+        const __m256i n = _mm256_max_epi32(_mm256_add_epi32(sum20, base), _mm256_setzero_si256());
+        if (_mm256_testz_si256(n, n))
+            continue;  // all eight pixels keep their bytes (black text mask)
+        const __m256 nf = _mm256_cvtepi32_ps(n);
+        const __m256 rest = _mm256_sub_ps(den, nf);
+        // The 24 bytes as three runs of eight, each byte with its pixel's
+        // n: bytes 0..7 belong to pixels 0, 0, 0, 1, 1, 1, 2, 2 and so on.
+        const __m256i i0 = _mm256_setr_epi32(0, 0, 0, 1, 1, 1, 2, 2);
+        const __m256i i1 = _mm256_setr_epi32(2, 3, 3, 3, 4, 4, 4, 5);
+        const __m256i i2 = _mm256_setr_epi32(5, 5, 6, 6, 6, 7, 7, 7);
+        const __m256i a = mix8(s + 3 * i, d + 3 * i, _mm256_permutevar8x32_ps(nf, i0),
+                               _mm256_permutevar8x32_ps(rest, i0));
+        const __m256i b = mix8(s + 3 * i + 8, d + 3 * i + 8, _mm256_permutevar8x32_ps(nf, i1),
+                               _mm256_permutevar8x32_ps(rest, i1));
+        const __m256i c = mix8(s + 3 * i + 16, d + 3 * i + 16, _mm256_permutevar8x32_ps(nf, i2),
+                               _mm256_permutevar8x32_ps(rest, i2));
+        // Packing works within each half: a0-3 b0-3 c0-3 c0-3 | a4-7 b4-7
+        // c4-7 c4-7 as bytes, put in order by the dword permutation.
+        const __m256i words = _mm256_packus_epi32(a, b);
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, _mm256_packus_epi32(c, c)),
+                                                          _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        // 24 bytes, as 16 and 8: a 32-byte store would overlap the next
+        // step's load, which the processor cannot forward and so waits for.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 3 * i), _mm256_castsi256_si128(bytes));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 3 * i + 16), _mm256_extracti128_si256(bytes, 1));
+    }
+    return i;
+}
+
+#endif  // LUMTREX_HAVE_AVX2_PATHS
+
+}  // namespace
+
+bool mask_pixels_vectorised() { return use_avx2(); }
+
+void mask_pixels24(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d, std::size_t pixels, int opacity)
+{
+    std::size_t i = 0;
+#if LUMTREX_HAVE_AVX2_PATHS
+    if (use_avx2())
+        i = mask_row24_avx2(s, m, d, pixels, opacity);
+#endif
+    for (; i < pixels; ++i) {
+        const std::uint8_t* sp = s + 3 * i;
+        const std::uint8_t* mp = m + 3 * i;
+        std::uint8_t* dp = d + 3 * i;
+        const int n = 20 * (mp[0] + mp[1] + mp[2]) - kDen + 153 * opacity;
+        if (n <= 0)
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            const int v = round_even(sp[c] * n, kDen) + round_even(dp[c] * (kDen - n), kDen);
+            dp[c] = std::uint8_t(v > 255 ? 255 : v);
+        }
+    }
+}
+
+}  // namespace lumtrex::detail
