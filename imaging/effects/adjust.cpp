@@ -1,7 +1,9 @@
 #include "imaging/effects/adjust.h"
 
+#include "imaging/effects/adjust_rows.h"
 #include "imaging/effects/channel_ops.h"
 #include "imaging/effects/depth_rule.h"
+#include "imaging/effects/simd_level.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,6 +88,22 @@ void pic_saturation(Bitmap& pic, int v)
     int t[256];
     for (int i = 0; i < 256; ++i)
         t[i] = (i * (v + 255)) >> 8;
+    if (pic.format() == PixelFormat::Bit24 && detail::use_avx2()) {
+        // Vector loop over the rows; the few pixels at each row's end by
+        // the formula.
+        for (int y = 0; y < pic.height(); ++y) {
+            std::uint8_t* row = pic.row(y);
+            const int w = pic.width();
+            for (int x = int(detail::saturation_run24(row, std::size_t(w), v + 255)); x < w; ++x) {
+                std::uint8_t* p = row + 3 * x;
+                const int sum = p[0] + p[1] + p[2];
+                const int g = sum / 3 - t[sum / 3];
+                for (int c = 0; c < 3; ++c)
+                    p[c] = clamp_byte(g + t[p[c]]);
+            }
+        }
+        return;
+    }
     // The result of a channel c in a pixel of sum s is one entry of a table
     // per s: clamp(s div 3 - T[s div 3] + T[c]). A large picture gets every
     // row at once, a small one each row on first use.
@@ -170,6 +188,19 @@ void pic_nocolor(Bitmap& pic)
 {
     if (!prepare(pic))
         return;
+    if (pic.format() == PixelFormat::Bit24 && detail::use_avx2()) {
+        for (int y = 0; y < pic.height(); ++y) {
+            std::uint8_t* row = pic.row(y);
+            const int w = pic.width();
+            for (int x = int(detail::grey_run24(row, std::size_t(w))); x < w; ++x) {
+                std::uint8_t* p = row + 3 * x;
+                const int n = 114 * p[0] + 587 * p[1] + 299 * p[2];
+                const int q = n / 1000, r = n - 1000 * q;
+                p[0] = p[1] = p[2] = std::uint8_t(q + (r + (q & 1) > 500));
+            }
+        }
+        return;
+    }
     // n = 1000 * (0.299 red + 0.587 green + 0.114 blue) is an integer of at
     // most 255000; grey[n] is n / 1000 rounded, a true half to even.
     std::vector<std::uint8_t> grey(255001);
