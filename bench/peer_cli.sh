@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # lumtrex-cli side by side with the command-line tools of ImageMagick,
 # GraphicsMagick and libvips, as whole processes, in one run: start-up, info,
-# resize to 800 x 600 (Lanczos, quality 80), convert to GIF and rotate by 90
-# degrees, on a generated 4000 x 3000 photo-like JPEG. Every process is pinned
+# info over 100 photos in one process, resize to 800 x 600 (Lanczos, quality
+# 80), convert to GIF and rotate by 90 degrees, on a generated 4000 x 3000
+# photo-like JPEG (the 100 photos are links to it). Every process is pinned
 # to one core (taskset, when there); the runs of all tools alternate so that all
 # see the same load. Printed: the median CPU time (user + sys, which a loaded
 # machine disturbs far less than wall time) and the median wall time of each
@@ -33,6 +34,10 @@ else
     exit 2
 fi
 
+many=$tmp/many
+mkdir "$many"
+for ((k = 0; k < 100; ++k)); do ln "$photo" "$many/photo$k.jpg"; done
+
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c 0)
 
@@ -54,6 +59,10 @@ cmd_of() {  # step tool -> the command, or nothing when the tool cannot do the s
     info/imagemagick) echo "identify IN" ;;
     info/graphicsmagick) echo "gm identify IN" ;;
     info/libvips) echo "vipsheader IN" ;;
+    info100/lumtrex) echo "$cli info MANY" ;;
+    info100/imagemagick) echo "identify MANY" ;;
+    info100/graphicsmagick) echo "gm identify MANY" ;;
+    info100/libvips) echo "vipsheader MANY" ;;
     resize/lumtrex) echo "$cli resize --size 800x600 --filter sharp IN" ;;
     resize/imagemagick) echo "convert IN -filter Lanczos -resize 800x600! -quality 80 OUT.jpg" ;;
     resize/graphicsmagick) echo "gm convert IN -filter Lanczos -resize 800x600! -quality 80 OUT.jpg" ;;
@@ -79,6 +88,10 @@ run_once() {
     command=${command//OUT/$dir/out}
     local t0 t1 cpu words
     read -ra words <<<"$command"
+    if [ "${words[-1]}" = MANY ]; then
+        unset 'words[-1]'
+        words+=("$many"/*.jpg)
+    fi
     t0=$(date +%s%N)
     cpu=$( { TIMEFORMAT='%3U %3S'; time "${pin[@]}" "${words[@]}" >/dev/null 2>&1; } 2>&1 ) || true
     t1=$(date +%s%N)
@@ -88,7 +101,7 @@ run_once() {
 
 median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)]; else print "-" }'; }
 
-steps=(start-up info resize gif rotate)
+steps=(start-up info info100 resize gif rotate)
 declare -A cpu wall
 for ((i = 0; i < runs; ++i)); do
     for step in "${steps[@]}"; do

@@ -64,15 +64,16 @@ struct Channel {
     }
 };
 
-// Decodes a run-length stream (RLE8 or RLE4) into an indexed bitmap. Rows in the
-// stream go from the bottom up unless `top_down`. Pixels the stream skips stay 0.
-bool decode_rle(const Bytes& in, std::size_t pos, bool four_bits, bool top_down, Bitmap& out)
+// Walks a run-length stream (RLE8 or RLE4) of a w x h picture, handing every
+// pixel it sets to put(x, row, index); rows count from the first in the stream.
+// Pixels the stream skips are not handed over. False when the stream is damaged.
+template <typename Put>
+bool walk_rle(const Bytes& in, std::size_t pos, bool four_bits, int w, int h, Put&& put_at)
 {
-    const int w = out.width(), h = out.height();
     int x = 0, row = 0;
     auto put = [&](int index) {
         if (x < w)
-            out.set_index(x, top_down ? row : h - 1 - row, index);
+            put_at(x, row, index);
         ++x;
     };
     while (row < h) {
@@ -110,12 +111,32 @@ bool decode_rle(const Bytes& in, std::size_t pos, bool four_bits, bool top_down,
     return true;
 }
 
-}  // namespace
+// Decodes a run-length stream into an indexed bitmap. Rows in the stream go
+// from the bottom up unless `top_down`. Pixels the stream skips stay 0.
+bool decode_rle(const Bytes& in, std::size_t pos, bool four_bits, bool top_down, Bitmap& out)
+{
+    const int h = out.height();
+    return walk_rle(in, pos, four_bits, out.width(), h,
+                    [&](int x, int row, int index) { out.set_index(x, top_down ? row : h - 1 - row, index); });
+}
+
+// Everything about a file that decode_bmp learns before it reads pixels.
+struct Layout {
+    int w = 0, h = 0, bits = 0;
+    std::uint32_t compression = kRgb;
+    bool top_down = false, generic = false;
+    PixelFormat format = PixelFormat::Bit24, depth = PixelFormat::Bit24;
+    Channel ch[4];
+    Palette palette;
+    std::size_t offset = 0, stride = 0, row_bytes = 0;
+    bool rle() const { return compression == kRle8 || compression == kRle4; }
+};
+
 
 // Most writers of 32-bit bitmaps leave the fourth byte at zero; read as alpha
 // that would make the whole picture invisible, so a fourth byte that is zero
 // everywhere means the picture is opaque.
-static void opaque_if_alpha_unused(Bitmap& bmp)
+void opaque_if_alpha_unused(Bitmap& bmp)
 {
     for (int y = 0; y < bmp.height(); ++y) {
         const std::uint8_t* r = bmp.row(y);
@@ -130,23 +151,25 @@ static void opaque_if_alpha_unused(Bitmap& bmp)
     }
 }
 
-ImageResult decode_bmp(const QByteArray& file)
+// Reads the headers, bit fields and palette from `in` (the start of a file of
+// `file_size` bytes, or all of it) and checks the pixel data's place against the
+// file's size. The error decode_bmp gives, or empty.
+QString read_layout(const Bytes& in, std::size_t file_size, Layout& L)
 {
-    const Bytes in{reinterpret_cast<const std::uint8_t*>(file.constData()), std::size_t(file.size())};
     const bool file_header = in.has(0, 2) && in.d[0] == 'B' && in.d[1] == 'M';
     const std::size_t base = file_header ? 14 : 0;  // a packed DIB starts with its info header
     if (!in.has(base, 4))
-        return ImageResult::fail(QStringLiteral("BMP: file too short"));
+        return QStringLiteral("BMP: file too short");
     const std::uint32_t hsize = in.u32(base);
     const bool core = hsize == 12;
     // 12: core; 16 to 64: OS/2 2.x (any length) and the Windows info headers up to
     // version 3; 108 and 124: versions 4 and 5.
     if (!core && (hsize < 16 || hsize > 64) && hsize != 108 && hsize != 124)
-        return ImageResult::fail(QStringLiteral("BMP: unknown header size"));
+        return QStringLiteral("BMP: unknown header size");
     if (!file_header && hsize != 12 && hsize != 40 && hsize != 52 && hsize != 56 && hsize != 108 && hsize != 124)
-        return ImageResult::fail(QStringLiteral("BMP: not a bitmap file"));
+        return QStringLiteral("BMP: not a bitmap file");
     if (!in.has(base, hsize))
-        return ImageResult::fail(QStringLiteral("BMP: truncated header"));
+        return QStringLiteral("BMP: truncated header");
 
     std::int64_t width, height;
     int bits;
@@ -165,25 +188,25 @@ ImageResult decode_bmp(const QByteArray& file)
             clr_used = in.u32(base + 32);
         // The OS/2 2.x headers (16 and 64 bytes) use 3 and 4 for Huffman and RLE24.
         if ((hsize == 16 || hsize == 64) && compression >= 3)
-            return ImageResult::fail(QStringLiteral("BMP: unsupported compression"));
+            return QStringLiteral("BMP: unsupported compression");
     }
     const bool top_down = height < 0;
     if (top_down)
         height = -height;
     if (width <= 0 || height <= 0 || width > std::numeric_limits<int>::max() ||
         height > std::numeric_limits<int>::max())
-        return ImageResult::fail(QStringLiteral("BMP: invalid size"));
+        return QStringLiteral("BMP: invalid size");
     const int w = int(width), h = int(height);
 
     const bool rle = compression == kRle8 || compression == kRle4;
     const bool fields = compression == kBitFields || compression == kAlphaBitFields;
     if (!(compression == kRgb || (compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4) ||
           (fields && (bits == 16 || bits == 32))))
-        return ImageResult::fail(QStringLiteral("BMP: unsupported compression"));
+        return QStringLiteral("BMP: unsupported compression");
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
-        return ImageResult::fail(QStringLiteral("BMP: unsupported bit count"));
+        return QStringLiteral("BMP: unsupported bit count");
     if (core && (bits == 16 || bits == 32))
-        return ImageResult::fail(QStringLiteral("BMP: unsupported bit count"));
+        return QStringLiteral("BMP: unsupported bit count");
 
     // Bit fields sit inside the newer headers, or follow a 40-byte header.
     std::size_t after_header = base + hsize;
@@ -196,7 +219,7 @@ ImageResult decode_bmp(const QByteArray& file)
             after_header += std::size_t(count) * 4;
         }
         if (!in.has(at, std::size_t(count) * 4))
-            return ImageResult::fail(QStringLiteral("BMP: truncated bit fields"));
+            return QStringLiteral("BMP: truncated bit fields");
         for (int i = 0; i < count; ++i)
             masks[i] = in.u32(at + std::size_t(i) * 4);
     }
@@ -217,7 +240,7 @@ ImageResult decode_bmp(const QByteArray& file)
             }
         }
         if (!in.has(after_header, entries * esize))
-            return ImageResult::fail(QStringLiteral("BMP: truncated palette"));
+            return QStringLiteral("BMP: truncated palette");
         palette.resize(entries);
         for (std::uint32_t i = 0; i < entries; ++i) {
             const std::uint8_t* p = in.d + after_header + i * esize;
@@ -233,20 +256,21 @@ ImageResult decode_bmp(const QByteArray& file)
         if (off_bits >= base + hsize)
             offset = off_bits;
     }
-    if (offset > in.n)
-        return ImageResult::fail(QStringLiteral("BMP: pixel data outside the file"));
+    if (offset > file_size)
+        return QStringLiteral("BMP: pixel data outside the file");
 
     const std::size_t stride = ((std::size_t(w) * std::size_t(bits) + 31) / 32) * 4;
     const std::size_t row_bytes = (std::size_t(w) * std::size_t(bits) + 7) / 8;
     if (rle) {
         // One two-byte code covers at most 255 x 255 pixels (a delta); a stream far
         // too short for the picture it claims is refused before anything is allocated.
-        if (std::uint64_t(w) * std::uint64_t(h) > std::uint64_t(in.n - offset) * 65536)
-            return ImageResult::fail(QStringLiteral("BMP: run-length data too short"));
+        if (std::uint64_t(w) * std::uint64_t(h) > std::uint64_t(file_size - offset) * 65536)
+            return QStringLiteral("BMP: run-length data too short");
     } else {
         // The last row may lack its padding; everything else must be present.
-        if (std::size_t(h - 1) > (in.n - offset) / stride || !in.has(offset + std::size_t(h - 1) * stride, row_bytes))
-            return ImageResult::fail(QStringLiteral("BMP: truncated pixel data"));
+        const std::size_t last = std::size_t(h - 1);
+        if (last > (file_size - offset) / stride || row_bytes > file_size - offset - last * stride)
+            return QStringLiteral("BMP: truncated pixel data");
     }
 
     PixelFormat format = format_for_bits(bits);
@@ -269,26 +293,55 @@ ImageResult decode_bmp(const QByteArray& file)
     if (generic) {
         for (int i = 0; i < 4; ++i)
             if (!Channel::make(masks[i], ch[i]))
-                return ImageResult::fail(QStringLiteral("BMP: invalid bit fields"));
+                return QStringLiteral("BMP: invalid bit fields");
         format = masks[3] ? PixelFormat::Bit32 : PixelFormat::Bit24;
         depth = PixelFormat::Custom;
     }
+
+    L.w = w;
+    L.h = h;
+    L.bits = bits;
+    L.compression = compression;
+    L.top_down = top_down;
+    L.generic = generic;
+    L.format = format;
+    L.depth = depth;
+    std::copy(ch, ch + 4, L.ch);
+    L.palette = std::move(palette);
+    L.offset = offset;
+    L.stride = stride;
+    L.row_bytes = row_bytes;
+    return {};
+}
+
+}  // namespace
+
+ImageResult decode_bmp(const QByteArray& file)
+{
+    const Bytes in{reinterpret_cast<const std::uint8_t*>(file.constData()), std::size_t(file.size())};
+    Layout L;
+    const QString error = read_layout(in, in.n, L);
+    if (!error.isEmpty())
+        return ImageResult::fail(error);
+    const int w = L.w, h = L.h, bits = L.bits;
+    const PixelFormat format = L.format;
+    const Channel* ch = L.ch;
 
     Bitmap bmp;
     if (!bmp.reset(w, h, format))
         return ImageResult::fail(QStringLiteral("BMP: picture too large"));
     if (bits <= 8)
-        bmp.set_palette(palette);
+        bmp.set_palette(L.palette);
 
-    if (rle) {
-        if (!decode_rle(in, offset, compression == kRle4, top_down, bmp))
+    if (L.rle()) {
+        if (!decode_rle(in, L.offset, L.compression == kRle4, L.top_down, bmp))
             return ImageResult::fail(QStringLiteral("BMP: damaged run-length data"));
     } else {
         for (int i = 0; i < h; ++i) {
-            const std::uint8_t* s = in.d + offset + std::size_t(i) * stride;
-            std::uint8_t* d = bmp.row(top_down ? i : h - 1 - i);
-            if (!generic) {
-                std::memcpy(d, s, row_bytes);
+            const std::uint8_t* s = in.d + L.offset + std::size_t(i) * L.stride;
+            std::uint8_t* d = bmp.row(L.top_down ? i : h - 1 - i);
+            if (!L.generic) {
+                std::memcpy(d, s, L.row_bytes);
                 continue;
             }
             const int n = bits / 8, m = format == PixelFormat::Bit32 ? 4 : 3;
@@ -308,8 +361,31 @@ ImageResult decode_bmp(const QByteArray& file)
         opaque_if_alpha_unused(bmp);
     ImageResult r;
     r.bitmap = std::move(bmp);
-    r.depth = depth;
+    r.depth = L.depth;
     return r;
+}
+
+bool bmp_header(const QByteArray& head, std::size_t file_size, BmpHeader& out)
+{
+    const Bytes in{reinterpret_cast<const std::uint8_t*>(head.constData()), std::size_t(head.size())};
+    Layout L;
+    out = BmpHeader{};
+    if (in.n > file_size || !read_layout(in, file_size, L).isEmpty())
+        return false;
+    if (L.rle()) {
+        // Only the stream itself tells whether it is damaged.
+        if (in.n < file_size) {
+            out.needs_whole_file = true;
+            return false;
+        }
+        if (!walk_rle(in, L.offset, L.compression == kRle4, L.w, L.h, [](int, int, int) {}))
+            return false;
+    }
+    out.width = L.w;
+    out.height = L.h;
+    out.format = L.format;
+    out.depth = L.depth;
+    return true;
 }
 
 bool encode_bmp(const Bitmap& bmp, QByteArray& out)

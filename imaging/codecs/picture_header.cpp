@@ -1,8 +1,11 @@
 #include "imaging/codecs/picture_header.h"
 
+#include "imaging/codecs/bmp_codec.h"
 #include "imaging/codecs/gif_codec.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/png_codec.h"
+#include "imaging/codecs/tga_codec.h"
+#include "imaging/codecs/tiff_codec.h"
 #include "imaging/pixels/exts.h"
 
 #include <QFile>
@@ -23,6 +26,8 @@ namespace {
 // The start of the file. Headers lie near it; one that reaches past this
 // prefix looks cut short to the libraries, and the file is decoded as before.
 constexpr qint64 kHeadBytes = 256 * 1024;
+// The loader does not read larger files ("file too large"); neither does this.
+constexpr qint64 kMaxFileBytes = qint64(1) << 31;
 
 struct FileHead {
     QByteArray bytes;
@@ -37,7 +42,7 @@ struct FileHead {
         if (!QFileInfo(path).isFile())
             return;
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
             return;
         bytes = file.read(kHeadBytes);
         if (bytes.isEmpty())
@@ -47,6 +52,25 @@ struct FileHead {
         file_size = std::size_t(std::max<qint64>(file.size(), bytes.size()));
         if (file.size() > 16 && file.seek(file.size() - 16))
             tail = file.read(16);
+    }
+
+    // Reads the whole file, for formats whose damage shows only in a walk
+    // through all of their data. One read into a buffer of the file's size (a
+    // mapping would fault if the file shrank meanwhile).
+    bool read_whole(const QString& path)
+    {
+        if (bytes.size() == qsizetype(file_size))
+            return true;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() != qint64(file_size))
+            return false;
+        QByteArray all(qsizetype(file_size), Qt::Uninitialized);
+        if (file.read(all.data(), all.size()) != all.size())
+            return false;
+        bytes = std::move(all);
+        data = reinterpret_cast<const unsigned char*>(bytes.constData());
+        size = file_size;
+        return true;
     }
 
     // A file cut short loses its end marker; only a file that ends as the format
@@ -288,6 +312,41 @@ std::optional<PictureHeader> gif_picture(const FileHead& f)
     return out;
 }
 
+// ---------------------------------------------------------------- BMP, Targa
+
+// Our own decoders make their checks on the header and, for run-length files,
+// on a walk through the stream that stores no pixels.
+template <typename Header>
+std::optional<PictureHeader> own_picture(FileHead& f, const QString& path,
+                                         bool (*probe)(const QByteArray&, std::size_t, Header&))
+{
+    Header h;
+    bool ok = probe(f.bytes, f.file_size, h);
+    if (!ok && h.needs_whole_file && f.read_whole(path))
+        ok = probe(f.bytes, f.file_size, h);
+    if (!ok || !storable(std::uint64_t(h.width), std::uint64_t(h.height), h.format))
+        return std::nullopt;
+    return PictureHeader{h.width, h.height, h.depth};
+}
+
+// ---------------------------------------------------------------- TIFF
+
+// libtiff reads the first directory where the file says it is (often at the
+// end), straight from the file.
+std::optional<PictureHeader> tiff_picture(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > kMaxFileBytes)
+        return std::nullopt;
+    TiffHeader h;
+    if (!tiff_header(file.handle(), std::uint64_t(file.size()), h) ||
+        !storable(std::uint64_t(h.width), std::uint64_t(h.height), h.format))
+        return std::nullopt;
+    return PictureHeader{h.width, h.height, h.depth};
+}
+
 bool in(const QString& ext, std::initializer_list<const char*> list)
 {
     for (const char* e : list)
@@ -302,22 +361,30 @@ std::optional<PictureHeader> read_picture_header(const QString& path)
 {
     // The extensions load_any hands to these decoders with the depth unchanged.
     const QString ext = file_ext(path).mid(1);
-    enum class Kind { Jpeg, Png, Gif } kind;
+    enum class Kind { Jpeg, Png, Gif, Bmp, Tga } kind;
     if (in(ext, {"jpg", "jpeg"}))
         kind = Kind::Jpeg;
     else if (ext == QLatin1String("png"))
         kind = Kind::Png;
     else if (ext == QLatin1String("gif"))
         kind = Kind::Gif;
+    else if (in(ext, {"bmp", "dib", "rle"}))
+        kind = Kind::Bmp;
+    else if (in(ext, {"tga", "vda", "icb", "vst", "win", "zeb"}))
+        kind = Kind::Tga;
+    else if (in(ext, {"tif", "tiff"}))
+        return tiff_picture(path);
     else
         return std::nullopt;
-    const FileHead f(path);
+    FileHead f(path);
     if (!f.data)
         return std::nullopt;
     switch (kind) {
     case Kind::Jpeg: return jpeg_picture(f);
     case Kind::Png: return png_picture(f);
     case Kind::Gif: return gif_picture(f);
+    case Kind::Bmp: return own_picture(f, path, bmp_header);
+    case Kind::Tga: return own_picture(f, path, tga_header);
     }
     return std::nullopt;
 }

@@ -15,11 +15,13 @@ struct PictureHeader {
     PixelFormat depth = PixelFormat::Bit24;  // as load_any reports it
 };
 
-// For a JPEG, PNG or GIF named as load_any reads it, the width, height and depth
-// that load_any would give, read through the same libraries from the headers
-// alone. nullopt for every other format, for a file that does not end with its
-// format's end marker (one cut short), and whenever the header is not one the
-// decoder accepts: then decoding tells what is wrong.
+// For a JPEG, PNG, GIF, BMP, Targa or TIFF named as load_any reads it, the width,
+// height and depth that load_any would give, read through the same libraries
+// (or our own decoders' checks) from the headers alone. nullopt for every other
+// format, for a file cut short (one that does not end with its format's end
+// marker, a run-length stream that stops early, a strip past the end of the
+// file), and whenever the header is not one the decoder accepts: then decoding
+// tells what is wrong.
 std::optional<PictureHeader> read_picture_header(const QString& path);
 
 }  // namespace lumtrex

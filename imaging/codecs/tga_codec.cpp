@@ -112,33 +112,85 @@ std::uint8_t* encode_row(const std::uint8_t* px, int w, int bpp, std::uint8_t* o
     return o;
 }
 
-}  // namespace
 
-ImageResult decode_tga(const QByteArray& file)
+// Counts pixels as a Sink places them, for walking a file without its pixels.
+class CountSink {
+public:
+    explicit CountSink(std::uint64_t total) : total_(total) {}
+    bool full() const { return done_ >= total_; }
+    std::uint64_t left() const { return total_ - done_; }
+    void put(const std::uint8_t*) { ++done_; }
+
+private:
+    std::uint64_t total_;
+    std::uint64_t done_ = 0;
+};
+
+// Hands the pixels of a run-length stream starting at `pos` to the sink until it
+// is full. False when the stream ends too early.
+template <typename S>
+bool walk_rle(const std::uint8_t* d, std::size_t n, std::size_t pos, int bpp, S& sink)
 {
-    const auto* d = reinterpret_cast<const std::uint8_t*>(file.constData());
-    const std::size_t n = std::size_t(file.size());
-    if (n < kHeaderSize)
-        return ImageResult::fail(QStringLiteral("TGA: file too short"));
+    while (!sink.full()) {
+        if (pos >= n)
+            return false;
+        const int head = d[pos++];
+        const std::uint64_t count = std::uint64_t(head & 0x7f) + 1;
+        // A packet running past the last pixel is cut at the end of the picture.
+        const std::uint64_t use = std::min(count, sink.left());
+        if (head & 0x80) {
+            if (std::size_t(bpp) > n - pos)
+                return false;
+            for (std::uint64_t k = 0; k < use; ++k)
+                sink.put(d + pos);
+            pos += std::size_t(bpp);
+        } else {
+            if (count * std::uint64_t(bpp) > n - pos)
+                return false;
+            for (std::uint64_t k = 0; k < use; ++k)
+                sink.put(d + pos + k * std::uint64_t(bpp));
+            pos += std::size_t(count) * std::size_t(bpp);
+        }
+    }
+    return true;
+}
+
+// Everything about a file that decode_tga learns before it reads pixels.
+struct Layout {
+    int w = 0, h = 0, bits = 0, bpp = 0, base_type = 0, desc = 0;
+    bool rle = false;
+    PixelFormat format = PixelFormat::Bit24, depth = PixelFormat::Bit24;
+    Sink::Kind kind = Sink::Kind::Copy;
+    Palette palette;
+    std::size_t pos = 0;  // where the pixels start
+};
+
+// Reads the header and colour map from `d`, the first `avail` bytes of a file of
+// `n` bytes (or all of it), and checks the pixel data's length against the
+// file's size. The error decode_tga gives, or empty.
+QString read_layout(const std::uint8_t* d, std::size_t avail, std::size_t n, Layout& L)
+{
+    if (n < kHeaderSize || avail < kHeaderSize)
+        return QStringLiteral("TGA: file too short");
     const int id_len = d[0], map_type = d[1], type = d[2];
     const int map_first = u16(d + 3), map_len = u16(d + 5), map_bits = d[7];
     const int w = u16(d + 12), h = u16(d + 14), bits = d[16], desc = d[17];
     const bool rle = type >= 9;
     const int base_type = rle ? type - 8 : type;
     if (base_type < 1 || base_type > 3 || map_type > 1)
-        return ImageResult::fail(QStringLiteral("TGA: unsupported image type"));
+        return QStringLiteral("TGA: unsupported image type");
     if (w == 0 || h == 0)
-        return ImageResult::fail(QStringLiteral("TGA: invalid size"));
+        return QStringLiteral("TGA: invalid size");
 
     std::size_t pos = std::size_t(kHeaderSize) + std::size_t(id_len);
     Palette palette;
     if (map_type == 1) {
         if (map_bits != 15 && map_bits != 16 && map_bits != 24 && map_bits != 32)
-            return ImageResult::fail(QStringLiteral("TGA: unsupported colour map"));
+            return QStringLiteral("TGA: unsupported colour map");
         const std::size_t esize = std::size_t(map_bits + 7) / 8;
         const std::size_t bytes = std::size_t(map_len) * esize;
-        if (pos > n || bytes > n - pos)
-            return ImageResult::fail(QStringLiteral("TGA: truncated colour map"));
+        if (pos > avail || bytes > avail - pos)
+            return QStringLiteral("TGA: truncated colour map");
         if (base_type == 1) {
             // Entries before the map's first index stay black; an 8-bit index reaches 256 at most.
             palette.resize(std::size_t(std::min(256, map_first + map_len)));
@@ -161,7 +213,7 @@ ImageResult decode_tga(const QByteArray& file)
     Sink::Kind kind = Sink::Kind::Copy;
     if (base_type == 1) {
         if (map_type != 1 || bits != 8)
-            return ImageResult::fail(QStringLiteral("TGA: unsupported colour-mapped depth"));
+            return QStringLiteral("TGA: unsupported colour-mapped depth");
         format = depth = PixelFormat::Bit8;
     } else if (base_type == 2) {
         if (bits == 15 || bits == 16) {
@@ -170,7 +222,7 @@ ImageResult decode_tga(const QByteArray& file)
         } else if (bits == 24 || bits == 32) {
             format = depth = format_for_bits(bits);
         } else {
-            return ImageResult::fail(QStringLiteral("TGA: unsupported true-colour depth"));
+            return QStringLiteral("TGA: unsupported true-colour depth");
         }
     } else {
         if (bits == 8) {
@@ -179,57 +231,88 @@ ImageResult decode_tga(const QByteArray& file)
             format = depth = PixelFormat::Bit32;
             kind = Sink::Kind::GreyAlpha;
         } else {
-            return ImageResult::fail(QStringLiteral("TGA: unsupported grey depth"));
+            return QStringLiteral("TGA: unsupported grey depth");
         }
     }
     const int bpp = (bits + 7) / 8;
     const std::uint64_t pixels = std::uint64_t(w) * std::uint64_t(h);
     if (pos > n)
-        return ImageResult::fail(QStringLiteral("TGA: truncated"));
+        return QStringLiteral("TGA: truncated");
     if (!rle && pixels * std::uint64_t(bpp) > n - pos)
-        return ImageResult::fail(QStringLiteral("TGA: truncated pixel data"));
+        return QStringLiteral("TGA: truncated pixel data");
     // A run packet of 1 + bpp bytes gives at most 128 pixels: check before allocating.
     if (rle && pixels > std::uint64_t(n - pos) / std::uint64_t(1 + bpp) * 128 + 128)
-        return ImageResult::fail(QStringLiteral("TGA: truncated run-length data"));
+        return QStringLiteral("TGA: truncated run-length data");
+
+    L.w = w;
+    L.h = h;
+    L.bits = bits;
+    L.bpp = bpp;
+    L.base_type = base_type;
+    L.desc = desc;
+    L.rle = rle;
+    L.format = format;
+    L.depth = depth;
+    L.kind = kind;
+    L.palette = std::move(palette);
+    L.pos = pos;
+    return {};
+}
+
+}  // namespace
+
+ImageResult decode_tga(const QByteArray& file)
+{
+    const auto* d = reinterpret_cast<const std::uint8_t*>(file.constData());
+    const std::size_t n = std::size_t(file.size());
+    Layout L;
+    const QString error = read_layout(d, n, n, L);
+    if (!error.isEmpty())
+        return ImageResult::fail(error);
 
     Bitmap bmp;
-    if (!bmp.reset(w, h, format))
+    if (!bmp.reset(L.w, L.h, L.format))
         return ImageResult::fail(QStringLiteral("TGA: picture too large"));
-    if (base_type == 1)
-        bmp.set_palette(palette);
+    if (L.base_type == 1)
+        bmp.set_palette(L.palette);
 
-    Sink sink(bmp, kind, (desc & 0x20) != 0, (desc & 0x10) != 0);
-    if (!rle) {
-        for (const std::uint8_t* p = d + pos; !sink.full(); p += bpp)
+    Sink sink(bmp, L.kind, (L.desc & 0x20) != 0, (L.desc & 0x10) != 0);
+    if (!L.rle) {
+        for (const std::uint8_t* p = d + L.pos; !sink.full(); p += L.bpp)
             sink.put(p);
-    } else {
-        while (!sink.full()) {
-            if (pos >= n)
-                return ImageResult::fail(QStringLiteral("TGA: truncated run-length data"));
-            const int head = d[pos++];
-            const std::uint64_t count = std::uint64_t(head & 0x7f) + 1;
-            // A packet running past the last pixel is cut at the end of the picture.
-            const std::uint64_t use = std::min(count, sink.left());
-            if (head & 0x80) {
-                if (std::size_t(bpp) > n - pos)
-                    return ImageResult::fail(QStringLiteral("TGA: truncated run-length data"));
-                for (std::uint64_t k = 0; k < use; ++k)
-                    sink.put(d + pos);
-                pos += std::size_t(bpp);
-            } else {
-                if (count * std::uint64_t(bpp) > n - pos)
-                    return ImageResult::fail(QStringLiteral("TGA: truncated run-length data"));
-                for (std::uint64_t k = 0; k < use; ++k)
-                    sink.put(d + pos + k * std::uint64_t(bpp));
-                pos += std::size_t(count) * std::size_t(bpp);
-            }
-        }
+    } else if (!walk_rle(d, n, L.pos, L.bpp, sink)) {
+        return ImageResult::fail(QStringLiteral("TGA: truncated run-length data"));
     }
 
     ImageResult r;
     r.bitmap = std::move(bmp);
-    r.depth = depth;
+    r.depth = L.depth;
     return r;
+}
+
+bool tga_header(const QByteArray& head, std::size_t file_size, TgaHeader& out)
+{
+    const auto* d = reinterpret_cast<const std::uint8_t*>(head.constData());
+    const std::size_t avail = std::size_t(head.size());
+    Layout L;
+    out = TgaHeader{};
+    if (avail > file_size || !read_layout(d, avail, file_size, L).isEmpty())
+        return false;
+    if (L.rle) {
+        // Only the stream itself tells whether it is cut short.
+        if (avail < file_size) {
+            out.needs_whole_file = true;
+            return false;
+        }
+        CountSink count(std::uint64_t(L.w) * std::uint64_t(L.h));
+        if (!walk_rle(d, avail, L.pos, L.bpp, count))
+            return false;
+    }
+    out.width = L.w;
+    out.height = L.h;
+    out.format = L.format;
+    out.depth = L.depth;
+    return true;
 }
 
 bool encode_tga_rle(const Bitmap& src, QByteArray& out)

@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include <unistd.h>
+
 namespace lumtrex {
 
 namespace {
@@ -18,6 +20,7 @@ namespace {
 // In-memory file for libtiff's client I/O. Reading works on the caller's bytes;
 // writing grows `out`.
 struct MemFile {
+    int fd = -1;                         // reading from an open file, when not -1
     const std::uint8_t* data = nullptr;  // reading
     std::vector<std::uint8_t>* out = nullptr;  // writing
     toff_t size = 0;
@@ -31,6 +34,13 @@ tsize_t mem_read(thandle_t h, tdata_t buf, tsize_t n)
     if (n <= 0 || f->pos >= f->size)
         return 0;
     const toff_t take = std::min<toff_t>(toff_t(n), f->size - f->pos);
+    if (f->fd >= 0) {
+        const ssize_t got = pread(f->fd, buf, std::size_t(take), off_t(f->pos));
+        if (got <= 0)
+            return 0;
+        f->pos += toff_t(got);
+        return tsize_t(got);
+    }
     const std::uint8_t* src = f->out ? f->out->data() : f->data;
     std::memcpy(buf, src + f->pos, std::size_t(take));
     f->pos += take;
@@ -277,6 +287,108 @@ bool read_rgba(TIFF* tif, int w, int h, bool alpha, bool bilevel, Bitmap& out)
     return true;
 }
 
+// The first page's layout and the way decode_tiff reads it.
+struct Page {
+    enum class Path { Bilevel, PaletteBilevel, RgbRows, AssociatedRgba, Rgba };
+    int width = 0, height = 0;
+    std::uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
+    bool alpha = false, bilevel = false;
+    Path path = Path::Rgba;
+    PixelFormat depth = PixelFormat::Bit24;   // stored, for the depth text
+    PixelFormat format = PixelFormat::Bit24;  // of the bitmap decoded
+};
+
+// False for a page without a usable size.
+bool read_page(TIFF* tif, Page& p)
+{
+    std::uint32_t w = 0, h = 0;
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &p.bits);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &p.samples);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &p.planar);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+    if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &p.photometric))
+        p.photometric = p.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
+    if (w == 0 || h == 0 || w > std::uint32_t(std::numeric_limits<int>::max()) ||
+        h > std::uint32_t(std::numeric_limits<int>::max()))
+        return false;
+    p.width = int(w);
+    p.height = int(h);
+    p.alpha = has_alpha(tif);
+    p.bilevel = p.samples == 1 && p.bits == 1 &&
+                (p.photometric == PHOTOMETRIC_MINISWHITE || p.photometric == PHOTOMETRIC_MINISBLACK);
+    const bool plain_rows = !TIFFIsTiled(tif) && orientation == ORIENTATION_TOPLEFT;
+    p.depth = stored_depth(p.photometric, p.bits, p.samples, p.alpha);
+    if (p.bilevel && plain_rows) {
+        p.path = Page::Path::Bilevel;
+    } else if (p.photometric == PHOTOMETRIC_PALETTE && p.samples == 1 && p.bits == 1 && plain_rows) {
+        p.path = Page::Path::PaletteBilevel;
+    } else if (p.photometric == PHOTOMETRIC_RGB && p.bits == 8 && p.planar == PLANARCONFIG_CONTIG &&
+               plain_rows && (p.samples == 3 || (p.samples == 4 && p.alpha))) {
+        std::uint16_t count = 0;
+        std::uint16_t* kinds = nullptr;
+        TIFFGetField(tif, TIFFTAG_EXTRASAMPLES, &count, &kinds);
+        const bool associated = p.alpha && kinds && kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+        p.path = associated ? Page::Path::AssociatedRgba : Page::Path::RgbRows;
+    } else {
+        p.path = Page::Path::Rgba;
+    }
+    switch (p.path) {
+    case Page::Path::Bilevel:
+    case Page::Path::PaletteBilevel: p.format = PixelFormat::Bit1; break;
+    case Page::Path::RgbRows: p.format = p.alpha ? PixelFormat::Bit32 : PixelFormat::Bit24; break;
+    case Page::Path::AssociatedRgba: p.format = PixelFormat::Bit32; break;
+    case Page::Path::Rgba:
+        p.format = p.bilevel ? PixelFormat::Bit1 : p.alpha ? PixelFormat::Bit32 : PixelFormat::Bit24;
+        break;
+    }
+    return true;
+}
+
+// Whether every strip or tile lies inside the file, and an uncompressed one
+// holds all its pixels: what a file cut short or a damaged directory breaks.
+bool striles_in_file(TIFF* tif, std::uint64_t file_size)
+{
+    const bool tiled = TIFFIsTiled(tif);
+    const std::uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    if (count == 0)
+        return false;
+    std::uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    if (!TIFFIsCODECConfigured(compression))
+        return false;
+    std::uint32_t h = 0, rows_per_strip = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows_per_strip);
+    const std::uint32_t per_plane = rows_per_strip == 0 ? 1 : (h + rows_per_strip - 1) / rows_per_strip;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        int err = 0;
+        const std::uint64_t off = TIFFGetStrileOffsetWithErr(tif, i, &err);
+        if (err)
+            return false;
+        const std::uint64_t bytes = TIFFGetStrileByteCountWithErr(tif, i, &err);
+        if (err || bytes == 0 || off > file_size || bytes > file_size - off)
+            return false;
+        if (compression != COMPRESSION_NONE)
+            continue;
+        std::uint64_t need = 0;
+        if (tiled) {
+            // libtiff's tile reader compares an uncompressed tile with the size
+            // of its read buffer, which it may round up: only decoding tells.
+            return false;
+        } else {
+            const std::uint32_t first = (per_plane ? i % per_plane : 0) * rows_per_strip;
+            const std::uint32_t rows = first < h ? std::min(rows_per_strip, h - first) : 0;
+            need = std::uint64_t(TIFFVStripSize64(tif, rows));
+        }
+        if (bytes < need)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 ImageResult decode_tiff(const QByteArray& file)
@@ -290,44 +402,31 @@ ImageResult decode_tiff(const QByteArray& file)
     if (!tif)
         return ImageResult::fail(fail_text(f, "not a TIFF file"));
 
-    std::uint32_t w = 0, h = 0;
-    std::uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
-    std::uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
-    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_ORIENTATION, &orientation);
-    if (!TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric))
-        photometric = samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK;
-    if (w == 0 || h == 0 || w > std::uint32_t(std::numeric_limits<int>::max()) ||
-        h > std::uint32_t(std::numeric_limits<int>::max()))
+    Page p;
+    if (!read_page(tif.get(), p))
         return ImageResult::fail(fail_text(f, "invalid picture size"));
-    const int width = int(w), height = int(h);
-    const bool alpha = has_alpha(tif.get());
-    const bool bilevel = samples == 1 && bits == 1 &&
-                         (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK);
-    const bool plain_rows = !TIFFIsTiled(tif.get()) && orientation == ORIENTATION_TOPLEFT;
+    const int width = p.width, height = p.height;
 
     ImageResult r;
-    r.depth = stored_depth(photometric, bits, samples, alpha);
+    r.depth = p.depth;
     bool ok = false;
-    if (bilevel && plain_rows) {
-        ok = read_bilevel_rows(tif.get(), width, height, photometric, r.bitmap);
-    } else if (photometric == PHOTOMETRIC_PALETTE && samples == 1 && bits == 1 && plain_rows) {
-        ok = read_bilevel_rows(tif.get(), width, height, photometric, r.bitmap) &&
+    switch (p.path) {
+    case Page::Path::Bilevel:
+        ok = read_bilevel_rows(tif.get(), width, height, p.photometric, r.bitmap);
+        break;
+    case Page::Path::PaletteBilevel:
+        ok = read_bilevel_rows(tif.get(), width, height, p.photometric, r.bitmap) &&
              read_colormap(tif.get(), r.bitmap);
-    } else if (photometric == PHOTOMETRIC_RGB && bits == 8 && planar == PLANARCONFIG_CONTIG &&
-               plain_rows && (samples == 3 || (samples == 4 && alpha))) {
-        std::uint16_t count = 0;
-        std::uint16_t* kinds = nullptr;
-        TIFFGetField(tif.get(), TIFFTAG_EXTRASAMPLES, &count, &kinds);
-        const bool associated = alpha && kinds && kinds[0] == EXTRASAMPLE_ASSOCALPHA;
-        ok = associated ? read_rgba(tif.get(), width, height, true, false, r.bitmap)
-                        : read_rgb_rows(tif.get(), width, height, samples, alpha, r.bitmap);
-    } else {
-        ok = read_rgba(tif.get(), width, height, alpha, bilevel, r.bitmap);
+        break;
+    case Page::Path::RgbRows:
+        ok = read_rgb_rows(tif.get(), width, height, p.samples, p.alpha, r.bitmap);
+        break;
+    case Page::Path::AssociatedRgba:
+        ok = read_rgba(tif.get(), width, height, true, false, r.bitmap);
+        break;
+    case Page::Path::Rgba:
+        ok = read_rgba(tif.get(), width, height, p.alpha, p.bilevel, r.bitmap);
+        break;
     }
     if (!ok) {
         r.bitmap = Bitmap();
@@ -340,6 +439,45 @@ ImageResult decode_tiff(const QByteArray& file)
         r.error = f.error;
     }
     return r;
+}
+
+bool tiff_header(int fd, std::uint64_t file_size, TiffHeader& out)
+{
+    out = TiffHeader{};
+    if (fd < 0 || file_size == 0)
+        return false;
+    MemFile f;
+    f.fd = fd;
+    f.size = toff_t(file_size);
+    TiffPtr tif = open_mem(f, "rm");
+    Page p;
+    if (!tif || !read_page(tif.get(), p) || !f.error.isEmpty())
+        return false;
+    // The checks of the readers decode_tiff would use, short of decoding.
+    TIFF* t = tif.get();
+    if (p.path == Page::Path::Rgba || p.path == Page::Path::AssociatedRgba) {
+        char why[1024];
+        if (!TIFFRGBAImageOK(t, why) || std::size_t(p.width) * std::size_t(p.height) > Bitmap::kMaxBytes / 4)
+            return false;
+    } else {
+        const tmsize_t line = TIFFScanlineSize(t);
+        const std::size_t need = p.path == Page::Path::RgbRows ? std::size_t(p.width) * p.samples
+                                                               : (std::size_t(p.width) + 7) / 8;
+        if (line <= 0 || std::size_t(line) < need)
+            return false;
+        if (p.path == Page::Path::PaletteBilevel) {
+            std::uint16_t *r = nullptr, *g = nullptr, *b = nullptr;
+            if (!TIFFGetField(t, TIFFTAG_COLORMAP, &r, &g, &b) || !r || !g || !b)
+                return false;
+        }
+    }
+    if (!striles_in_file(t, file_size) || !f.error.isEmpty())
+        return false;
+    out.width = p.width;
+    out.height = p.height;
+    out.format = p.format;
+    out.depth = p.depth;
+    return true;
 }
 
 namespace {

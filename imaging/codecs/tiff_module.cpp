@@ -4,6 +4,7 @@
 
 extern "C" __attribute__((visibility("default"))) const lumtrex::TiffCodecs* lumtrex_tiff_codecs()
 {
-    static const lumtrex::TiffCodecs table = {lumtrex::kTiffModuleVersion, lumtrex::decode_tiff, lumtrex::encode_tiff};
+    static const lumtrex::TiffCodecs table = {lumtrex::kTiffModuleVersion, lumtrex::decode_tiff, lumtrex::encode_tiff,
+                                                   lumtrex::tiff_header};
     return &table;
 }

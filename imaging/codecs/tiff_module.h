@@ -4,6 +4,7 @@
 #pragma once
 
 #include "imaging/codecs/image_result.h"
+#include "imaging/codecs/tiff_codec.h"
 
 #include <QByteArray>
 
@@ -13,9 +14,10 @@ struct TiffCodecs {
     int version;
     ImageResult (*decode_tiff)(const QByteArray& file);
     bool (*encode_tiff)(const Bitmap& bmp, QByteArray& out);
+    bool (*tiff_header)(int fd, std::uint64_t file_size, TiffHeader& out);
 };
 
-constexpr int kTiffModuleVersion = 1;
+constexpr int kTiffModuleVersion = 2;
 constexpr const char* kTiffModule = "lumtrex_tiff.so";
 constexpr const char* kTiffEntry = "lumtrex_tiff_codecs";
 

@@ -91,7 +91,6 @@ TEST(PictureHeader, LeavesCutAndOtherFilesToTheDecoder)
         {"cut.gif", gif.left(gif.size() - 10)},
         {"garbage.jpg", QByteArray("not a picture at all, but ends like one \xff\xd9")},
         {"png-named.jpg", png},
-        {"a.bmp", encoded("bmp", pic)},
         {"empty.png", QByteArray()},
     };
     for (const Case& c : cases) {
