@@ -14,7 +14,15 @@ namespace lumtrex {
 
 struct AppState {
     // Pictures.
-    Bitmap view_bmp;   // the picture of the file shown in the preview
+    Bitmap view_bmp;   // the picture of the file shown in the preview (see view_pending)
+    // A JPEG that the preview shows reduced is decoded at the smallest DCT scale
+    // that still covers the preview, into preview_bmp; view_bmp stays empty until
+    // a command needs the whole picture (full_view, app/view_picture.h) and
+    // view_pending names the file to decode then. view_w x view_h is the size of
+    // the picture itself.
+    Bitmap preview_bmp;
+    QString view_pending;
+    int view_w = 0, view_h = 0;
     Bitmap work_bmp;   // the working picture of the editor and the converter
     Bitmap paint_bmp;  // 24-bit buffer the preview is composed in
     GifAnimation anim_gif;  // the animated GIF shown in the preview (empty for other files)
@@ -55,6 +63,12 @@ struct AppState {
     int nav_index = 0;       // row the last step started from
     bool anim_paused = false;  // the preview's animation holds still
     bool batch_stop = false;   // a running batch is asked to stop
+
+    // The picture the preview draws: view_bmp, or preview_bmp while view_bmp is pending.
+    const Bitmap& shown_bmp() const { return view_pending.isEmpty() ? view_bmp : preview_bmp; }
+    // The size of the picture shown, whether decoded whole or not.
+    int view_width() const { return view_pending.isEmpty() ? view_bmp.width() : view_w; }
+    int view_height() const { return view_pending.isEmpty() ? view_bmp.height() : view_h; }
 
     // What a save needs from the shared state.
     SaveOptions save_options() const { return {pic_bits, jpeg_quality, gif_palette}; }

@@ -3,6 +3,7 @@
 #include "app/file_list_model.h"
 #include "app/main_window.h"
 #include "app/preview_pane.h"
+#include "app/view_picture.h"
 #include "editor/batch_output.h"
 #include "editor/window/editor_window.h"
 
@@ -16,7 +17,7 @@ void plug_editor(MainWindow& w, Tbatpic& editor, EditorHost& host)
     host.prompt = &w.prompt();
     host.refresh = [&w] { w.refresh(); };
     host.show_result = [&w](const Bitmap& picture) {
-        w.state().view_bmp = picture;
+        set_view(w.state(), picture);
         w.preview()->paint_preview();
     };
     host.clear_selection = [&w] { w.file_list()->clearSelection(); };

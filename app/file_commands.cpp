@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/preview_pane.h"
 #include "app/progress_panel.h"
+#include "app/view_picture.h"
 #include "imaging/animation/gif_anim.h"
 #include "imaging/animation/gif_frames.h"
 #include "imaging/codecs/loader.h"
@@ -242,7 +243,7 @@ void FileCommands::transform(Transform t)
 void FileCommands::set_wallpaper()
 {
     AppState& st = w_.state();
-    if (!st.pic_loaded || st.view_bmp.empty())
+    if (!st.pic_loaded || !full_view(st))
         return;
     const QString file = data_folder() + QStringLiteral("/tolvik.bmp");
     Bitmap copy = st.view_bmp;

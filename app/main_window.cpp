@@ -7,6 +7,7 @@
 #include "app/flash_player.h"
 #include "app/preview_pane.h"
 #include "app/thumbnails/thumbnail_view.h"
+#include "app/view_picture.h"
 #include "imaging/pixels/exts.h"
 #include "platform/desktop_entry.h"
 #include "platform/hot_key.h"
@@ -279,7 +280,7 @@ void MainWindow::shut_down()
     hot_key_->unregister_key();
     emit shuttingDown();
     state_.closing = true;
-    state_.view_bmp = Bitmap();
+    set_view(state_, Bitmap());
     state_.work_bmp = Bitmap();
     state_.paint_bmp = Bitmap();
     // A failed write is not reported; the next start reads the defaults.

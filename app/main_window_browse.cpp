@@ -4,7 +4,9 @@
 #include "app/main_window.h"
 
 #include "app/file_list_model.h"
+#include "app/paint_box.h"
 #include "app/preview_pane.h"
+#include "app/view_picture.h"
 #include "imaging/animation/gif_anim.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/pixels/depth.h"
@@ -355,15 +357,15 @@ bool MainWindow::showpic()
         preview_->show_paint_box();
         state_.pic_loaded = true;
         state_.cur_ext = ext;
-        ImageResult r = load_preview(path);
-        if (!r.ok()) {
+        const PaintBox* box = preview_->paint_box();
+        const std::optional<PixelFormat> depth = load_view(state_, path, box->width(), box->height());
+        if (!depth) {
             state_.pic_loaded = false;
             state_.cur_ext.clear();
             prompt_->warn(QString::fromUtf8(kLoadFailedText), QStringLiteral("警告"));
             return false;
         }
-        state_.view_bmp = std::move(r.bitmap);
-        state_.pic_bits = pic_bits_for(r.depth);
+        state_.pic_bits = pic_bits_for(*depth);
         preview_->clear_text();
         if (ext == QLatin1String(".gif")) {
             // The whole animation for the preview; one that cannot be read whole
@@ -378,8 +380,8 @@ bool MainWindow::showpic()
         }
         if (!panel0_->text().contains(QStringLiteral("分辨率:")))
             panel0_->setText(panel0_->text() +
-                             QStringLiteral("  分辨率:%1 x %2").arg(state_.view_bmp.width()).arg(state_.view_bmp.height()) +
-                             depth_text(r.depth));
+                             QStringLiteral("  分辨率:%1 x %2").arg(state_.view_width()).arg(state_.view_height()) +
+                             depth_text(*depth));
     } else {
         if (state_.nav_step) {
             state_.nav_step = false;

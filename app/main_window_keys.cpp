@@ -4,6 +4,7 @@
 
 #include "app/actual_size_viewer.h"
 #include "app/preview_pane.h"
+#include "app/view_picture.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -136,7 +137,7 @@ void MainWindow::leave_full_preview(bool focus_list)
 
 void MainWindow::show_actual_size()
 {
-    if (state_.view_bmp.empty())
+    if (!full_view(state_))
         return;
     ActualSizeViewer viewer(state_.view_bmp, this);
     viewer.exec();

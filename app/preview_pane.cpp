@@ -5,6 +5,7 @@
 #include "app/paint_box.h"
 #include "app/preview_fit.h"
 #include "app/text_dump.h"
+#include "app/view_picture.h"
 
 #include <QApplication>
 #include <QAudioOutput>
@@ -314,10 +315,16 @@ bool PreviewPane::compose(int box_w, int box_h)
     if (state_.pic_loaded) {
         if (state_.cur_ext == QLatin1String(".gif"))
             render_gif_frame();
-        const Bitmap& v = state_.view_bmp;
-        const auto place = place_preview(v.width(), v.height(), box_w, box_h);
+        auto place = place_preview(state_.view_width(), state_.view_height(), box_w, box_h);
         if (!place)
             return false;
+        // A reduced picture serves as long as it covers the place it is
+        // stretched into; a larger box (the full-window preview) takes the whole one.
+        if (!state_.view_pending.isEmpty() &&
+            (!place->stretch || state_.preview_bmp.width() < place->right - place->left ||
+             state_.preview_bmp.height() < place->bottom - place->top))
+            full_view(state_);
+        const Bitmap& v = state_.shown_bmp();
         if (!state_.paint_bmp.reset(box_w, box_h, PixelFormat::Bit24))
             return false;
         Bitmap raised;

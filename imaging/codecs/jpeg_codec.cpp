@@ -1,6 +1,7 @@
 #include "imaging/codecs/jpeg_codec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -172,6 +173,7 @@ struct DecodeContext {
     bool created = false;
     Bitmap* out = nullptr;
     QSize full_size;  // the size stored in the file
+    int eighths = 8;  // with JpegScale::Full: decode at eighths / 8 of the stored size
     std::vector<JSAMPLE> cmyk_row;  // sized before decoding starts
     QString error;
 };
@@ -207,6 +209,8 @@ bool run_decode(DecodeContext* ctx, JpegScale scale)
         ctx->cinfo.do_block_smoothing = FALSE;
     } else {
         ctx->cinfo.dct_method = JDCT_ISLOW;
+        ctx->cinfo.scale_num = unsigned(ctx->eighths);
+        ctx->cinfo.scale_denom = 8;
     }
     jpeg_calc_output_dimensions(&ctx->cinfo);
     const int w = int(ctx->cinfo.output_width);
@@ -290,7 +294,9 @@ bool jpeg_size_plausible(double width, double height, bool sequential_huffman, s
     return pixels <= std::max(double(1 << 24), 1024.0 * double(file_bytes));
 }
 
-ImageResult decode_jpeg(const QByteArray& file, JpegScale scale, QSize* full_size)
+namespace {
+
+ImageResult decode(const QByteArray& file, JpegScale scale, int eighths, QSize* full_size)
 {
     if (file.isEmpty())
         return ImageResult::fail(QStringLiteral("empty JPEG file"));
@@ -303,6 +309,7 @@ ImageResult decode_jpeg(const QByteArray& file, JpegScale scale, QSize* full_siz
     ctx.out = &result.bitmap;
     init_source(ctx.source, reinterpret_cast<const unsigned char*>(file.constData()), std::size_t(file.size()));
     ctx.file_bytes = std::size_t(file.size());
+    ctx.eighths = std::clamp(eighths, 1, 8);
     bool ok = false;
     try {
         ok = run_decode(&ctx, scale);
@@ -317,6 +324,27 @@ ImageResult decode_jpeg(const QByteArray& file, JpegScale scale, QSize* full_siz
     if (full_size)
         *full_size = ctx.full_size;
     return result;
+}
+
+}  // namespace
+
+ImageResult decode_jpeg(const QByteArray& file, JpegScale scale, QSize* full_size)
+{
+    return decode(file, scale, 8, full_size);
+}
+
+ImageResult decode_jpeg_scaled(const QByteArray& file, int eighths, QSize* full_size)
+{
+    return decode(file, JpegScale::Full, eighths, full_size);
+}
+
+int jpeg_eighths_covering(int width, int height, int min_width, int min_height)
+{
+    // libjpeg's scaled output is the stored size times n / 8, rounded up.
+    for (int n = 1; n < 8; ++n)
+        if ((std::int64_t(width) * n + 7) / 8 >= min_width && (std::int64_t(height) * n + 7) / 8 >= min_height)
+            return n;
+    return 8;
 }
 
 bool encode_jpeg(const Bitmap& bmp, int quality, QByteArray& out)

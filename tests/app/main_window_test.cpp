@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, OneJpegShowsTypeResolutionDepthAndSize)
     EXPECT_EQ(w->panel_text(1), QStringLiteral("路径：") + file(QStringLiteral("photo.jpg")));
     EXPECT_TRUE(w->state().pic_loaded);
     EXPECT_EQ(w->state().pic_bits, 24);
-    EXPECT_EQ(w->state().view_bmp.width(), 800);
+    EXPECT_EQ(w->state().view_width(), 800);
     EXPECT_TRUE(prompt.shown.isEmpty());
 }
 

@@ -314,7 +314,7 @@ TEST_F(ThumbnailView, SelectionsAreMirroredIntoTheFileList)
     click_thumb(QStringLiteral("two.jpg"));
     EXPECT_EQ(list_selection(), (QStringList{"two.jpg"}));
     EXPECT_TRUE(w->state().pic_loaded);
-    EXPECT_EQ(w->state().view_bmp.width(), 300);
+    EXPECT_EQ(w->state().view_width(), 300);
     EXPECT_TRUE(w->panel_text(0).contains(QStringLiteral("分辨率:300 x 600")));
 
     click_thumb(QStringLiteral("one.jpg"), Qt::ControlModifier);

@@ -1,0 +1,175 @@
+// A large JPEG in the preview: decoded at a reduced DCT scale for the pane, in
+// whole when a command needs it; what is painted and what the status bar and the
+// commands show stay as with the whole decode.
+#include "app/file_list_model.h"
+#include "app/main_window.h"
+#include "app/paint_box.h"
+#include "app/preview_pane.h"
+#include "app/view_picture.h"
+#include "imaging/codecs/jpeg_codec.h"
+#include "imaging/codecs/loader.h"
+#include "imaging/prompt.h"
+#include "tests/support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include <cstdlib>
+
+namespace lumtrex {
+namespace {
+
+class PreviewReduced : public ::testing::Test {
+protected:
+    test::TempDir tmp;
+    QString folder = tmp.file(QStringLiteral("pics"));
+    QString ini = tmp.file(QStringLiteral("config/Lumtrex.ini"));
+    RecordingPrompt prompt;
+    std::unique_ptr<MainWindow> w;
+
+    void SetUp() override { QDir().mkpath(folder); }
+
+    QString file(const QString& name) const { return folder + QLatin1Char('/') + name; }
+    void write_jpeg(const QString& name, const Bitmap& picture)
+    {
+        QByteArray bytes;
+        ASSERT_TRUE(encode_jpeg(picture, 90, bytes));
+        ASSERT_TRUE(test::write_all(file(name), bytes));
+    }
+    void open()
+    {
+        MainSettings s;
+        s.path = folder;
+        SettingsStore(ini).write_main(s);
+        MainWindowDeps d;
+        d.prompt = &prompt;
+        d.settings_file = ini;
+        d.register_hot_key = false;
+        w = std::make_unique<MainWindow>(d);
+        QSignalSpy loaded(w.get(), &MainWindow::folderLoaded);
+        w->resize(1000, 700);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000));
+        QCoreApplication::processEvents();
+    }
+    void click(const QString& name)
+    {
+        for (int r = 0; r < w->row_count(); ++r)
+            if (w->list_model()->fileName(w->row_index(r)) == name) {
+                QTreeView* list = w->file_list();
+                list->scrollTo(w->row_index(r));
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(w->row_index(r)).center());
+                return;
+            }
+        FAIL() << "no row " << name.toStdString();
+    }
+    PreviewPane* pane() const { return w->findChild<PreviewPane*>(QStringLiteral("Panel1")); }
+};
+
+double mean_abs_difference(const Bitmap& a, const Bitmap& b)
+{
+    EXPECT_EQ(a.width(), b.width());
+    EXPECT_EQ(a.height(), b.height());
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * 3; ++x)
+            sum += std::abs(int(a.row(y)[x]) - int(b.row(y)[x]));
+    return sum / (double(a.width()) * a.height() * 3);
+}
+
+TEST_F(PreviewReduced, PaintsWhatTheWholeDecodePaintedAndDecodesWholeOnDemand)
+{
+    write_jpeg(QStringLiteral("photo.jpg"), test::photo_like(2400, 1800));
+    write_jpeg(QStringLiteral("tall.jpeg"), test::photo_like(900, 2000));
+    open();
+    AppState& st = w->state();
+    const PaintBox* box = pane()->paint_box();
+    const int bw = box->width(), bh = box->height();
+    ASSERT_GT(bw, 50);
+    ASSERT_GT(bh, 50);
+
+    for (const QString name : {QStringLiteral("photo.jpg"), QStringLiteral("tall.jpeg")}) {
+        SCOPED_TRACE(name.toStdString());
+        const ImageResult whole = load_preview(file(name));
+        ASSERT_TRUE(whole.ok());
+        click(name);
+        ASSERT_TRUE(st.pic_loaded);
+        // Shown from a reduced decode; the status bar tells the picture's own size.
+        EXPECT_EQ(st.view_pending, file(name));
+        EXPECT_TRUE(st.view_bmp.empty());
+        EXPECT_LT(st.preview_bmp.width(), whole.bitmap.width());
+        EXPECT_EQ(st.view_width(), whole.bitmap.width());
+        EXPECT_EQ(st.view_height(), whole.bitmap.height());
+        EXPECT_EQ(st.pic_bits, 24);
+        EXPECT_TRUE(w->panel_text(0).contains(QStringLiteral("  分辨率:%1 x %2  色深：24位(真彩色)")
+                                                  .arg(whole.bitmap.width())
+                                                  .arg(whole.bitmap.height())))
+            << w->panel_text(0).toStdString();
+
+        // The painted preview, against the one the whole decode paints.
+        ASSERT_TRUE(pane()->compose(bw, bh));
+        EXPECT_FALSE(st.view_pending.isEmpty());  // the pane did not need the whole picture
+        const Bitmap reduced_paint = st.paint_bmp;
+        const Bitmap preview = st.preview_bmp;
+        set_view(st, whole.bitmap);
+        ASSERT_TRUE(pane()->compose(bw, bh));
+        // The whole decode, scaled by about a tenth, aliases its finest detail; the
+        // reduced one is averaged in the DCT. They differ by about 1% on average.
+        EXPECT_LT(mean_abs_difference(reduced_paint, st.paint_bmp), 5.0);
+        st.view_bmp = Bitmap();
+        st.preview_bmp = preview;
+        st.view_pending = file(name);
+
+        // A command that needs the picture gets the whole decode, byte for byte.
+        ASSERT_TRUE(full_view(st));
+        EXPECT_TRUE(st.view_pending.isEmpty());
+        EXPECT_TRUE(st.preview_bmp.empty());
+        EXPECT_TRUE(st.view_bmp == whole.bitmap);
+    }
+
+    // A box the reduced picture does not cover (the full-window preview) takes the whole one.
+    click(QStringLiteral("photo.jpg"));
+    ASSERT_FALSE(st.view_pending.isEmpty());
+    ASSERT_TRUE(pane()->compose(2000, 1500));
+    EXPECT_TRUE(st.view_pending.isEmpty());
+    EXPECT_EQ(st.view_bmp.width(), 2400);
+    EXPECT_TRUE(prompt.shown.isEmpty());
+}
+
+TEST_F(PreviewReduced, SmallCutAndOtherPicturesAreDecodedWhole)
+{
+    QByteArray cut;
+    ASSERT_TRUE(encode_jpeg(test::photo_like(1600, 1200), 90, cut));
+    cut.chop(cut.size() / 3);
+    ASSERT_TRUE(test::write_all(file(QStringLiteral("cut.jpg")), cut));
+    write_jpeg(QStringLiteral("small.jpg"), test::photo_like(120, 90));
+    open();
+    AppState& st = w->state();
+
+    click(QStringLiteral("small.jpg"));
+    EXPECT_TRUE(st.view_pending.isEmpty());
+    EXPECT_EQ(st.view_bmp.width(), 120);
+
+    // A file cut short is decoded whole as before: shown or refused as before.
+    const ImageResult whole = load_preview(file(QStringLiteral("cut.jpg")));
+    click(QStringLiteral("cut.jpg"));
+    EXPECT_TRUE(st.view_pending.isEmpty());
+    EXPECT_EQ(st.pic_loaded, whole.ok());
+    if (whole.ok())
+        EXPECT_TRUE(st.view_bmp == whole.bitmap);
+    else
+        EXPECT_FALSE(prompt.shown.isEmpty());
+
+    // The editor hands back a whole picture: nothing stays pending.
+    set_view(st, test::photo_like(30, 20));
+    EXPECT_TRUE(st.view_pending.isEmpty());
+    EXPECT_EQ(st.view_width(), 30);
+}
+
+}  // namespace
+}  // namespace lumtrex
