@@ -1,73 +1,27 @@
 // A large JPEG in the preview: decoded at a reduced DCT scale for the pane, in
 // whole when a command needs it; what is painted and what the status bar and the
 // commands show stay as with the whole decode.
-#include "app/file_list_model.h"
-#include "app/main_window.h"
 #include "app/paint_box.h"
 #include "app/preview_pane.h"
 #include "app/view_picture.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"
-#include "imaging/prompt.h"
-#include "tests/support/test_support.h"
-
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QSignalSpy>
-#include <QTest>
-#include <QTreeView>
+#include "tests/app/window_fixture.h"
 
 #include <cstdlib>
 
 namespace lumtrex {
 namespace {
 
-class PreviewReduced : public ::testing::Test {
+class PreviewReduced : public test::WindowFixture {
 protected:
-    test::TempDir tmp;
-    QString folder = tmp.file(QStringLiteral("pics"));
-    QString ini = tmp.file(QStringLiteral("config/Lumtrex.ini"));
-    RecordingPrompt prompt;
-    std::unique_ptr<MainWindow> w;
-
-    void SetUp() override { QDir().mkpath(folder); }
-
-    QString file(const QString& name) const { return folder + QLatin1Char('/') + name; }
     void write_jpeg(const QString& name, const Bitmap& picture)
     {
         QByteArray bytes;
         ASSERT_TRUE(encode_jpeg(picture, 90, bytes));
-        ASSERT_TRUE(test::write_all(file(name), bytes));
+        write(name, bytes);
     }
-    void open()
-    {
-        MainSettings s;
-        s.path = folder;
-        SettingsStore(ini).write_main(s);
-        MainWindowDeps d;
-        d.prompt = &prompt;
-        d.settings_file = ini;
-        d.register_hot_key = false;
-        w = std::make_unique<MainWindow>(d);
-        QSignalSpy loaded(w.get(), &MainWindow::folderLoaded);
-        w->resize(1000, 700);
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
-        ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000));
-        QCoreApplication::processEvents();
-    }
-    void click(const QString& name)
-    {
-        for (int r = 0; r < w->row_count(); ++r)
-            if (w->list_model()->fileName(w->row_index(r)) == name) {
-                QTreeView* list = w->file_list();
-                list->scrollTo(w->row_index(r));
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(w->row_index(r)).center());
-                return;
-            }
-        FAIL() << "no row " << name.toStdString();
-    }
+    void click(const QString& name) { select({name}); }
     PreviewPane* pane() const { return w->findChild<PreviewPane*>(QStringLiteral("Panel1")); }
 };
 
@@ -146,7 +100,7 @@ TEST_F(PreviewReduced, SmallCutAndOtherPicturesAreDecodedWhole)
     QByteArray cut;
     ASSERT_TRUE(encode_jpeg(test::photo_like(1600, 1200), 90, cut));
     cut.chop(cut.size() / 3);
-    ASSERT_TRUE(test::write_all(file(QStringLiteral("cut.jpg")), cut));
+    write(QStringLiteral("cut.jpg"), cut);
     write_jpeg(QStringLiteral("small.jpg"), test::photo_like(120, 90));
     open();
     AppState& st = w->state();
