@@ -8,6 +8,8 @@
 #include "imaging/codecs/loader.h"
 #include "tests/app/window_fixture.h"
 
+#include <QImage>
+
 #include <cstdlib>
 
 namespace lumtrex {
@@ -40,6 +42,9 @@ TEST_F(PreviewReduced, PaintsWhatTheWholeDecodePaintedAndDecodesWholeOnDemand)
 {
     write_jpeg(QStringLiteral("photo.jpg"), test::photo_like(2400, 1800));
     write_jpeg(QStringLiteral("tall.jpeg"), test::photo_like(900, 2000));
+    // A grey JPEG (one component): the same colour conversion at every scale.
+    const QImage grey = test::photo_like(1800, 1200).wrap().convertToFormat(QImage::Format_Grayscale8);
+    ASSERT_TRUE(grey.save(file(QStringLiteral("grey.jpg")), "JPEG", 90));
     open();
     AppState& st = w->state();
     const PaintBox* box = pane()->paint_box();
@@ -47,7 +52,7 @@ TEST_F(PreviewReduced, PaintsWhatTheWholeDecodePaintedAndDecodesWholeOnDemand)
     ASSERT_GT(bw, 50);
     ASSERT_GT(bh, 50);
 
-    for (const QString name : {QStringLiteral("photo.jpg"), QStringLiteral("tall.jpeg")}) {
+    for (const QString name : {QStringLiteral("photo.jpg"), QStringLiteral("tall.jpeg"), QStringLiteral("grey.jpg")}) {
         SCOPED_TRACE(name.toStdString());
         const ImageResult whole = load_preview(file(name));
         ASSERT_TRUE(whole.ok());
