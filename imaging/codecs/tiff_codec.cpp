@@ -456,9 +456,15 @@ bool tiff_header(int fd, std::uint64_t file_size, TiffHeader& out)
     // The checks of the readers decode_tiff would use, short of decoding.
     TIFF* t = tif.get();
     if (p.path == Page::Path::Rgba || p.path == Page::Path::AssociatedRgba) {
+        // What TIFFReadRGBAImageOriented sets up before it reads a strip: the
+        // checks and the choice of a routine for this layout.
         char why[1024];
         if (!TIFFRGBAImageOK(t, why) || std::size_t(p.width) * std::size_t(p.height) > Bitmap::kMaxBytes / 4)
             return false;
+        TIFFRGBAImage img;
+        if (!TIFFRGBAImageBegin(&img, t, 0, why))
+            return false;
+        TIFFRGBAImageEnd(&img);
     } else {
         const tmsize_t line = TIFFScanlineSize(t);
         const std::size_t need = p.path == Page::Path::RgbRows ? std::size_t(p.width) * p.samples

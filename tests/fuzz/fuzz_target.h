@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -27,6 +29,27 @@ void touch(const Picture& p)
     for (int y = 0; y < p.height(); ++y)
         sink = sink ^ p.row(y)[p.stride() - 1];
     (void)sink;
+}
+
+// A header read must tell what decoding tells: size, format and depth. Aborts
+// (which the fuzzer reports) when a header was accepted and the decoder gives
+// something else. `must_decode`: an accepted header promises a successful decode.
+template <typename Header, typename Result>
+void check_header(bool accepted, const Header& h, const Result& r, bool must_decode)
+{
+    if (!accepted)
+        return;
+    if (!r.ok()) {
+        if (!must_decode)
+            return;
+        std::fprintf(stderr, "header accepted, decoder refused\n");
+        std::abort();
+    }
+    if (h.width != r.bitmap.width() || h.height != r.bitmap.height() || h.format != r.bitmap.format() ||
+        h.depth != r.depth) {
+        std::fprintf(stderr, "header and decoder disagree\n");
+        std::abort();
+    }
 }
 
 }  // namespace lumtrex::fuzz
