@@ -1,6 +1,7 @@
 // A large JPEG in the preview: decoded at a reduced DCT scale for the pane, in
 // whole when a command needs it; what is painted and what the status bar and the
 // commands show stay as with the whole decode.
+#include "app/actual_size_viewer.h"
 #include "app/paint_box.h"
 #include "app/preview_pane.h"
 #include "app/view_picture.h"
@@ -8,7 +9,9 @@
 #include "imaging/codecs/loader.h"
 #include "tests/app/window_fixture.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -90,6 +93,23 @@ TEST_F(PreviewReduced, PaintsWhatTheWholeDecodePaintedAndDecodesWholeOnDemand)
         EXPECT_TRUE(st.preview_bmp.empty());
         EXPECT_TRUE(st.view_bmp == whole.bitmap);
     }
+
+    // The actual-size viewer shows the whole picture.
+    click(QStringLiteral("photo.jpg"));
+    ASSERT_FALSE(st.view_pending.isEmpty());
+    QSize viewer_size;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* v = qobject_cast<ActualSizeViewer*>(QApplication::activeModalWidget())) {
+            viewer_size = v->picture_box()->size();
+            v->reject();
+            poll.stop();
+        }
+    });
+    poll.start(10);
+    trigger("N66");
+    EXPECT_EQ(viewer_size, QSize(2400, 1800));
+    EXPECT_TRUE(st.view_pending.isEmpty());
 
     // A box the reduced picture does not cover (the full-window preview) takes the whole one.
     click(QStringLiteral("photo.jpg"));
