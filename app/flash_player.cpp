@@ -43,6 +43,8 @@ public:
     int total_frames() const override { return real_ ? real_->total_frames() : 0; }
     int frame_num() const override { return real_ ? real_->frame_num() : 0; }
     bool playing() const override { return real_ && real_->playing(); }
+    bool ready() override { return real() != nullptr; }
+    QString last_error() const override { return real_ ? real_->last_error() : error_; }
     QImage paint() override
     {
         if (real_)
@@ -57,7 +59,7 @@ private:
     {
         if (!tried_) {
             tried_ = true;
-            QString error;
+            QString& error = error_;
             const auto* table = static_cast<const FlashModule*>(
                 open_codec_module(kFlashModuleFile, kFlashModuleEntry, kFlashModuleVersion, error));
             if (table)
@@ -74,6 +76,7 @@ private:
 
     QWidget holder_;
     std::unique_ptr<FlashPlayer> real_;
+    QString error_;  // why the module or its engine could not start
     bool tried_ = false;
 };
 

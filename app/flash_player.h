@@ -26,10 +26,16 @@ public:
     virtual int frame_num() const = 0;
     virtual bool playing() const = 0;
     virtual QImage paint() = 0;  // the current frame at the player's size
+    // Starts the player's engine now if that has not been tried yet: false when
+    // it cannot run here. The answer is kept.
+    virtual bool ready() { return true; }
+    // Why the last movie could not be shown (or the player not started), or empty.
+    virtual QString last_error() const { return {}; }
 };
 
 // A player, or nothing when this build has none. The player's module is opened
-// at the first movie; when it cannot start then, the player stays empty.
+// at the first movie or the first ready(); when it cannot start then, ready()
+// answers false and the player stays empty.
 std::unique_ptr<FlashPlayer> create_flash_player();
 
 }  // namespace lumtrex

@@ -241,12 +241,21 @@ void MainWindow::start_up(const MainWindowDeps& deps)
     }
     set_folder(start);
 
+    // Only a build with a player claims one here; whether it really starts is
+    // settled at the first movie (flash_usable), so start-up never pays for it.
     flash_ = create_flash_player();
     state_.flash_ok = flash_ != nullptr;
     if (flash_) {
         preview_->set_flash_player(flash_.get());
         flash_->widget()->hide();
     }
+}
+
+bool MainWindow::flash_usable()
+{
+    if (state_.flash_ok && !flash_->ready())
+        state_.flash_ok = false;
+    return state_.flash_ok;
 }
 
 void MainWindow::showEvent(QShowEvent* e)

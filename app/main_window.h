@@ -134,6 +134,9 @@ private:
     void start_up(const MainWindowDeps& deps);
     void shut_down();
     void FormShow();
+    // flash_ok, settled at the first movie: the player's engine is started then,
+    // and a player that cannot start clears flash_ok for good.
+    bool flash_usable();
 
     // Browsing (main_window_browse.cpp).
     void connect_browser();

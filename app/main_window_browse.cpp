@@ -338,7 +338,7 @@ bool MainWindow::showpic()
         return false;
     state_.anim_gif = GifAnimation();
 
-    if (ext == QLatin1String(".swf") && state_.flash_ok) {
+    if (ext == QLatin1String(".swf") && flash_usable()) {
         if (state_.nav_step) {
             state_.nav_step = false;
             return false;

@@ -4,6 +4,8 @@
 #include "app/convert_host.h"
 #include "app/edit_command.h"
 #include "app/file_commands.h"
+#include "app/flash_export_host.h"
+#include "app/flash_player.h"
 #include "app/main_window.h"
 #include "app/movie_stills_host.h"
 #include "app/rename_plug.h"
@@ -51,6 +53,7 @@ int run_program(int argc, char** argv)
     RenameWindow batname(prompt, rename::journal_folder(data_folder()), &form1);
     CaptureOverlay copyscreen(prompt, capture_hand_over(form1), &form1);
     MovieStillsWindow form14(prompt, movie_stills_host(form1), &form1);
+    FlashExportWindow form10(prompt, flash_export_host(form1), create_flash_player(), &form1);
     ConvertWindow piccov(convert_host(form1), prompt, &form1);
     EditorHost editor_host;
     editor_host.prompt = &prompt;
@@ -64,6 +67,7 @@ int run_program(int argc, char** argv)
     form1.plug(Command::Capture, [&prompt, &copyscreen] { capture_screen(prompt, copyscreen); });
     plug_rename(form1, batname);
     form1.plug(Command::MovieStills, [&form1, &form14] { open_movie_stills(form1, form14); });
+    form1.plug(Command::FlashExport, [&form1, &form10] { open_flash_export(form1, form10); });
     form1.plug(Command::Convert, [&piccov] { piccov.open_window(); });
     form1.plug(Command::About, [&form6] { form6.exec(); });
     form1.plug(Command::Help, [&form11] {

@@ -27,6 +27,13 @@ public:
     virtual std::optional<QColor> choose_colour(const QColor& initial) = 0;
     virtual std::optional<QString> open_file(const QString& caption, const QString& filter) = 0;
     virtual std::optional<QString> save_file(const QString& caption, const QString& filter) = 0;
+    // A save dialog over several file types ("Name|*.a|Name|*.b"): the name as
+    // typed, and in `type` the index of the type the user chose.
+    virtual std::optional<QString> save_file_of_type(const QString& caption, const QString& filter, int& type)
+    {
+        type = 0;
+        return save_file(caption, filter);
+    }
     virtual std::optional<QString> choose_folder(const QString& caption) = 0;
 };
 
@@ -37,6 +44,7 @@ public:
     QStringList shown;  // every text, in order
     std::deque<bool> answers;
     std::deque<std::optional<QString>> texts;
+    int save_type = 0;  // the file type save_file_of_type answers with
 
     void tell(const QString& text, const QString& = {}) override { shown << text; }
     void warn(const QString& text, const QString& = QStringLiteral("警告")) override { shown << text; }
@@ -49,6 +57,11 @@ public:
     std::optional<QColor> choose_colour(const QColor& initial) override { return initial; }
     std::optional<QString> open_file(const QString& caption, const QString&) override { return text(caption); }
     std::optional<QString> save_file(const QString& caption, const QString&) override { return text(caption); }
+    std::optional<QString> save_file_of_type(const QString& caption, const QString&, int& type) override
+    {
+        type = save_type;
+        return text(caption);
+    }
     std::optional<QString> choose_folder(const QString& caption) override { return text(caption); }
 
 private:

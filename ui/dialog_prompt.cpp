@@ -87,6 +87,17 @@ std::optional<QString> DialogPrompt::save_file(const QString& caption, const QSt
     return f;
 }
 
+std::optional<QString> DialogPrompt::save_file_of_type(const QString& caption, const QString& filter, int& type)
+{
+    const QString filters = qt_filter(filter);
+    QString chosen;
+    const QString f = QFileDialog::getSaveFileName(parent_, caption, QString(), filters, &chosen);
+    type = std::max(0, int(filters.split(QStringLiteral(";;")).indexOf(chosen)));
+    if (f.isEmpty())
+        return std::nullopt;
+    return f;
+}
+
 std::optional<QString> DialogPrompt::choose_folder(const QString& caption)
 {
     const QString d = QFileDialog::getExistingDirectory(parent_, caption);

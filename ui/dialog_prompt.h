@@ -23,6 +23,7 @@ public:
     std::optional<QColor> choose_colour(const QColor& initial) override;
     std::optional<QString> open_file(const QString& caption, const QString& filter) override;
     std::optional<QString> save_file(const QString& caption, const QString& filter) override;
+    std::optional<QString> save_file_of_type(const QString& caption, const QString& filter, int& type) override;
     std::optional<QString> choose_folder(const QString& caption) override;
 
     // A file-dialog filter in either form, "Name|*.a;*.b|..." or Qt's

@@ -141,7 +141,9 @@ QRect swf_rect(int k, int width, int height)
     return QRect((cell % 8) * cw, (cell / 8) * ch, cw, ch);
 }
 
-QByteArray make_swf(int frames, int width, int height, int fps)
+QByteArray make_swf(int frames, int width, int height, int fps) { return make_looping_swf(frames, -1, width, height, fps); }
+
+QByteArray make_looping_swf(int frames, int loop_frame, int width, int height, int fps)
 {
     QByteArray body;
     Bits size;
@@ -162,6 +164,8 @@ QByteArray make_swf(int frames, int width, int height, int fps)
         u16(place, 1);
         u16(place, id);
         tag(body, 26, place);  // PlaceObject2
+        if (k == loop_frame)   // DoAction: ActionJump back onto itself, for ever
+            tag(body, 12, QByteArray("\x99\x02\x00\xfb\xff\x00", 6));
         tag(body, 1, {});      // ShowFrame
     }
     tag(body, 0, {});

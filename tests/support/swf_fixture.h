@@ -15,5 +15,7 @@ QColor swf_colour(int k);
 QRect swf_rect(int k, int width, int height);
 // A movie ("FWS", version 6) of `frames` frames at `fps` frames per second.
 QByteArray make_swf(int frames, int width = 160, int height = 120, int fps = 24);
+// The same movie whose frame `loop_frame` runs a script that never ends.
+QByteArray make_looping_swf(int frames, int loop_frame, int width = 160, int height = 120, int fps = 24);
 
 }  // namespace lumtrex::test

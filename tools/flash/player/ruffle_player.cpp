@@ -41,29 +41,29 @@ void prepare_engine()
 QString check_movie(const QByteArray& bytes)
 {
     if (bytes.size() < 8)
-        return QStringLiteral("not a Flash movie");
+        return QStringLiteral("这不是FLASH动画文件");
     const QByteArray sig = bytes.left(3);
     const quint32 length = quint8(bytes[4]) | quint8(bytes[5]) << 8 | quint8(bytes[6]) << 16 | quint32(quint8(bytes[7])) << 24;
     if (sig == "FWS") {
         if (quint32(bytes.size()) < length || length < 21)
-            return QStringLiteral("the Flash movie is truncated");
+            return QStringLiteral("FLASH动画文件不完整");
         return {};
     }
     if (sig == "CWS") {
         // The body is one zlib stream whose size the header gives.
         if (length < 21 || length > 512u * 1024 * 1024)
-            return QStringLiteral("the Flash movie is damaged");
+            return QStringLiteral("FLASH动画文件已损坏");
         QByteArray z;
         const quint32 body = length - 8;
         z.append(char(body >> 24)).append(char(body >> 16)).append(char(body >> 8)).append(char(body));
         z.append(bytes.mid(8));
         if (quint32(qUncompress(z).size()) != body)
-            return QStringLiteral("the Flash movie is truncated or damaged");
+            return QStringLiteral("FLASH动画文件不完整或已损坏");
         return {};
     }
     if (sig == "ZWS")
-        return bytes.size() > 17 ? QString() : QStringLiteral("the Flash movie is truncated");
-    return QStringLiteral("not a Flash movie");
+        return bytes.size() > 17 ? QString() : QStringLiteral("FLASH动画文件不完整");
+    return QStringLiteral("这不是FLASH动画文件");
 }
 
 std::unique_ptr<RufflePlayer> RufflePlayer::create(const QString& engine_dir, QString& error)
@@ -169,9 +169,9 @@ bool RufflePlayer::load_movie()
     stepped_ = 0;
     scheme_->set_movie(bytes_);
     bool ok = false;
-    run_script(QStringLiteral("lm.load(%1)").arg(kFrameLimitMs / 1000), 30000, &ok);
+    run_script(QStringLiteral("lm.load(%1)").arg(kScriptLimitS), 30000, &ok);
     if (!ok) {
-        error_ = QStringLiteral("the Flash engine does not answer");
+        error_ = QStringLiteral("FLASH引擎没有响应");
         return false;
     }
     QElapsedTimer clock;
@@ -193,7 +193,8 @@ bool RufflePlayer::load_movie()
             // The engine shows the first frame at its first clock step.
             run_script(QStringLiteral("lm.step(1); lm.steps = 0"), kFrameLimitMs, &ok);
             if (!ok) {
-                error_ = QStringLiteral("a frame took longer than %1 s").arg(kFrameLimitMs / 1000);
+                frames_ = 0;
+                error_ = QStringLiteral("一帧的显示超过了%1秒").arg(kFrameLimitMs / 1000);
                 return false;
             }
             loaded_ = true;
@@ -203,7 +204,7 @@ bool RufflePlayer::load_movie()
         QTimer::singleShot(10, &wait, &QEventLoop::quit);
         wait.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    error_ = QStringLiteral("the movie could not be loaded");
+    error_ = QStringLiteral("FLASH动画无法载入");
     return false;
 }
 
@@ -223,7 +224,7 @@ void RufflePlayer::set_movie(const QString& path)
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        error_ = QStringLiteral("cannot open %1").arg(path);
+        error_ = QStringLiteral("无法读取文件 %1").arg(path);
         return;
     }
     path_ = path;
@@ -250,7 +251,10 @@ bool RufflePlayer::step(int n)
         const int k = std::min(n, 50);
         const QVariant v = run_script(QStringLiteral("lm.step(%1)").arg(k), kFrameLimitMs * k, &ok);
         if (!ok) {
-            error_ = QStringLiteral("a frame took longer than %1 s").arg(kFrameLimitMs / 1000);
+            // Where the engine stands now is unknown: nothing more is shown
+            // until the movie is given again.
+            error_ = QStringLiteral("一帧的显示超过了%1秒").arg(kFrameLimitMs / 1000);
+            loaded_ = false;
             return false;
         }
         stepped_ = v.toInt();
@@ -304,7 +308,9 @@ QImage RufflePlayer::paint()
     QImage img;
     if (loaded_) {
         bool ok = false;
-        const QString url = run_script(QStringLiteral("lm.grab()"), kFrameLimitMs, &ok).toString();
+        // A tick without moving the clock first: a player resized since the last
+        // step draws the same frame again at its new size.
+        const QString url = run_script(QStringLiteral("lm.idle(); lm.grab()"), kFrameLimitMs, &ok).toString();
         const int comma = url.indexOf(QLatin1Char(','));
         if (ok && comma > 0)
             img.loadFromData(QByteArray::fromBase64(url.mid(comma + 1).toLatin1()), "PNG");

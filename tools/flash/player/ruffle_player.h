@@ -45,8 +45,8 @@ public:
     bool playing() const override { return timer_.isActive(); }
     QImage paint() override;
 
-    // Why the last movie could not be shown, or empty.
-    QString last_error() const { return error_; }
+    // Why the last movie could not be shown (for the user), or empty.
+    QString last_error() const override { return error_; }
     // Requests the guard kept from leaving the machine.
     QStringList blocked_requests() const;
     // Runs a script in the page and waits for its result (at most `ms`).
@@ -54,6 +54,10 @@ public:
 
     // A frame that takes longer than this is reported and abandoned.
     static constexpr int kFrameLimitMs = 5000;
+    // The engine ends a movie's script that runs longer than this, and runs no
+    // more of its scripts; the movie plays on. Well below the frame limit, so a
+    // script that never ends costs one slow frame rather than the movie.
+    static constexpr int kScriptLimitS = 2;
 
 private:
     RufflePlayer() = default;
