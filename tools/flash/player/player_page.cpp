@@ -96,7 +96,7 @@ html, body { margin: 0; padding: 0; width: 100%; height: 100%; overflow: hidden;
           data: new Uint8Array(x.response),
           autoplay: "on", unmuteOverlay: "hidden", splashScreen: false,
           preferredRenderer: "canvas", allowNetworking: "none", allowScriptAccess: false,
-          letterbox: "on", contextMenu: "off", warnOnUnsupportedContent: false, showSwfDownload: false,
+          letterbox: "off", contextMenu: "off", warnOnUnsupportedContent: false, showSwfDownload: false,
           openUrlMode: "deny", maxExecutionDuration: limitSeconds, logLevel: "error",
           backgroundColor: null, quality: "high", scale: "showAll"
         }).catch(function (e) { lm.state = "error"; lm.error = String(e); });

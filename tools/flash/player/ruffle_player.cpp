@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,21 @@
 
 namespace lumtrex {
 namespace {
+
+// Calls `resized` whenever the watched widget changes size.
+class ResizeWatch : public QObject {
+public:
+    ResizeWatch(QObject* parent, std::function<void()> resized) : QObject(parent), resized_(std::move(resized)) {}
+    bool eventFilter(QObject* obj, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize)
+            resized_();
+        return QObject::eventFilter(obj, e);
+    }
+
+private:
+    std::function<void()> resized_;
+};
 
 // Chromium refuses to start as root with its sandbox on; only then is it turned
 // off. Background networking is never wanted. Must run before the engine starts.
@@ -120,12 +136,23 @@ bool RufflePlayer::start(const QString& engine_dir, QString& error)
     }
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, view_, [this] { tick(); });
+    // The engine draws only when its clock moves; a paused movie whose player
+    // was resized gets one tick that does not move it on, once the page has
+    // taken the new size.
+    redraw_.setSingleShot(true);
+    redraw_.setInterval(100);
+    QObject::connect(&redraw_, &QTimer::timeout, view_, [this] {
+        if (loaded_ && !timer_.isActive() && view_)
+            view_->page()->runJavaScript(QStringLiteral("lm.idle()"));
+    });
+    view_->installEventFilter(new ResizeWatch(view_, [this] { redraw_.start(); }));
     return true;
 }
 
 RufflePlayer::~RufflePlayer()
 {
     timer_.stop();
+    redraw_.stop();
     delete view_;  // the page goes before its profile
     delete profile_;
 }

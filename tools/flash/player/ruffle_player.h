@@ -79,6 +79,7 @@ private:
     double fps_ = 24;
     bool loaded_ = false;
     QTimer timer_;
+    QTimer redraw_;  // after a resize, the still movie is drawn again at the new size
 };
 
 }  // namespace lumtrex

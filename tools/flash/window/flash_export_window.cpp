@@ -58,6 +58,7 @@ FlashExportWindow::~FlashExportWindow()
     follow_->stop();
     // The player's picture belongs to the player, not to this window.
     if (player_ && player_->widget()) {
+        player_->widget()->removeEventFilter(this);
         if (GroupBox1->layout())
             GroupBox1->layout()->removeWidget(player_->widget());
         player_->widget()->hide();
@@ -82,6 +83,7 @@ void FlashExportWindow::build()
         w->setMinimumSize(16, 16);
         inside->addWidget(w);
         w->hide();  // until a movie is shown
+        w->installEventFilter(this);  // Label1 shows the size it really has
     }
     root->addWidget(GroupBox1, 1);
 
@@ -131,6 +133,9 @@ void FlashExportWindow::build()
     TrackBar1 = new QSlider(Qt::Horizontal, bottom);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
     TrackBar1->setRange(0, 0);
+    // The player goes to where the knob is let go: every frame on the way would
+    // each cost a reload and a replay of the movie up to there.
+    TrackBar1->setTracking(false);
     grid->addWidget(TrackBar1, 2, 0, 1, 2);
 
     Label1 = new QLabel(bottom);
@@ -287,7 +292,9 @@ void FlashExportWindow::track_changed(int position)
 {
     if (!player_ || exporting_ || position == player_->frame_num())
         return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);  // far frames of a long movie take seconds
     player_->goto_frame(position);
+    QApplication::restoreOverrideCursor();
     if (BitBtn2->isHidden())
         player_->play();
 }
@@ -306,6 +313,13 @@ void FlashExportWindow::update_label()
     const int total = player_ ? player_->total_frames() : 0;
     const QSize s = player_ ? player_->widget()->size() : QSize();
     Label1->setText(QStringLiteral("总帧数:%1  导出尺寸:%2 x %3").arg(total).arg(s.width()).arg(s.height()));
+}
+
+bool FlashExportWindow::eventFilter(QObject* obj, QEvent* e)
+{
+    if (player_ && obj == player_->widget() && (e->type() == QEvent::Resize || e->type() == QEvent::Show))
+        update_label();
+    return QDialog::eventFilter(obj, e);
 }
 
 void FlashExportWindow::resizeEvent(QResizeEvent* e)
