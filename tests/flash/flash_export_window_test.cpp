@@ -266,6 +266,19 @@ TEST_F(FlashExportWindowRun, GifClickDuringAnExportAsksTheSpeedThenStops)
     EXPECT_FALSE(w->exporting());
 }
 
+// Closing during a run stops it after the current frame; then the window
+// closes and unloads the movie.
+TEST_F(FlashExportWindowRun, ClosingDuringAnExportStopsItThenUnloads)
+{
+    open(test::make_swf(60));
+    prompt.texts.push_back(dir.file(QStringLiteral("out")));
+    QTimer::singleShot(0, w.get(), [this] { w->close(); });
+    click("BitBtn1");
+    EXPECT_LT(files().size(), 60);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->player()->total_frames(), 0);
+}
+
 TEST_F(FlashExportWindowRun, PlayFollowsThenPauseHolds)
 {
     open(test::make_swf(200));

@@ -332,7 +332,7 @@ void FlashExportWindow::resizeEvent(QResizeEvent* e)
     ComboBox1->setCurrentIndex(0);
 }
 
-bool FlashExportWindow::begin_export(int start, int end)
+void FlashExportWindow::begin_export(int start, int end)
 {
     exporting_ = true;
     stop_ = false;
@@ -343,7 +343,6 @@ bool FlashExportWindow::begin_export(int start, int end)
     for (QWidget* w : {static_cast<QWidget*>(BitBtn2), static_cast<QWidget*>(BitBtn3),
                        static_cast<QWidget*>(TrackBar1), static_cast<QWidget*>(ComboBox1)})
         w->setEnabled(false);
-    return true;
 }
 
 void FlashExportWindow::end_export()
@@ -365,30 +364,45 @@ bool FlashExportWindow::frame_done(int f)
     return stop_;
 }
 
+std::optional<FlashExportRun> FlashExportWindow::range_run()
+{
+    if (!player_)
+        return std::nullopt;
+    FlashExportRun run;
+    run.start = field(Edit1);
+    run.end = field(Edit2);
+    if (!flash_export_range(run.start, run.end, player_->total_frames(), prompt_))
+        return std::nullopt;
+    if (host_.save_options)
+        run.save = host_.save_options();
+    return run;
+}
+
+int FlashExportWindow::run_export(const FlashExportRun& run, const std::function<int(const FlashFrameDone&)>& body)
+{
+    begin_export(run.start, run.end);
+    const int n = body([this](int f) { return frame_done(f); });
+    end_export();
+    return n;
+}
+
 void FlashExportWindow::BitBtn1Click()
 {
     if (exporting_) {  // "停止": the run ends after the current frame
         stop_ = true;
         return;
     }
-    if (!player_)
-        return;
-    FlashExportRun run;
-    run.start = field(Edit1);
-    run.end = field(Edit2);
-    if (!flash_export_range(run.start, run.end, player_->total_frames(), prompt_))
+    const auto run = range_run();
+    if (!run)
         return;
     int type = 0;
     const auto name = prompt_.save_file_of_type(QStringLiteral("导出序列"), text(kFlashSequenceFilter), type);
     if (!name || name->isEmpty())
         return;
-    if (host_.save_options)
-        run.save = host_.save_options();
-    begin_export(run.start, run.end);
-    export_flash_sequence(*player_, run, *name, flash_sequence_ext(type), prompt_,
-                          [this](int f) { return frame_done(f); });
-    end_export();
-    if (close_pending_)
+    run_export(*run, [&](const FlashFrameDone& done) {
+        return export_flash_sequence(*player_, *run, *name, flash_sequence_ext(type), prompt_, done);
+    });
+    if (close_pending_)  // the window was closed during the run
         close();
 }
 
@@ -400,23 +414,16 @@ void FlashExportWindow::BitBtn4Click()
         stop_ = true;
         return;
     }
-    if (!player_)
+    auto run = range_run();
+    if (!run)
         return;
-    FlashExportRun run;
-    run.start = field(Edit1);
-    run.end = field(Edit2);
-    run.gif_delay = delay;
-    if (!flash_export_range(run.start, run.end, player_->total_frames(), prompt_))
-        return;
+    run->gif_delay = delay;
     const auto name = prompt_.save_file(QStringLiteral("导出GIF动画"), text(kFlashGifFilter));
     if (!name || name->isEmpty())
         return;
-    if (host_.save_options)
-        run.save = host_.save_options();
-    begin_export(run.start, run.end);
-    const int frames = export_flash_gif(*player_, run, flash_gif_target(*name), prompt_,
-                                        [this](int f) { return frame_done(f); });
-    end_export();
+    const int frames = run_export(*run, [&](const FlashFrameDone& done) {
+        return export_flash_gif(*player_, *run, flash_gif_target(*name), prompt_, done);
+    });
     if (frames > 0)
         prompt_.tell(text(kFlashGifDoneText));
     if (close_pending_)

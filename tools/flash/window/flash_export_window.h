@@ -3,12 +3,13 @@
 // export_flash_sequence and export_flash_gif (tools/flash/flash_export.h).
 #pragma once
 
-#include "imaging/codecs/savepic.h"
+#include "tools/flash/flash_export.h"
 
 #include <QDialog>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -82,7 +83,11 @@ private:
     void track_changed(int position);
     void preset_chosen(int index);
     void update_label();
-    bool begin_export(int start, int end);
+    // The fields as a run, after the range check; nullopt when nothing is exported.
+    std::optional<FlashExportRun> range_run();
+    // Runs one export with the window in its exporting state.
+    int run_export(const FlashExportRun& run, const std::function<int(const FlashFrameDone&)>& body);
+    void begin_export(int start, int end);
     void end_export();
     bool frame_done(int f);
     bool form_close();
