@@ -26,7 +26,13 @@ QString DialogPrompt::qt_filter(const QString& filter)
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        out << parts[i] + QLatin1String(" (") + patterns.simplified() + QLatin1Char(')');
+        const QString tail = QLatin1Char('(') + patterns.simplified() + QLatin1Char(')');
+        // A name that already ends in its patterns ("GIF file (*.gif)") shows them once.
+        const QString name = QString(parts[i]).replace(QLatin1Char(';'), QLatin1Char(' ')).simplified();
+        if (name.endsWith(tail))
+            out << name;
+        else
+            out << parts[i] + QLatin1Char(' ') + tail;
     }
     return out.join(QLatin1String(";;"));
 }

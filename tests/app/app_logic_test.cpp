@@ -5,6 +5,7 @@
 #include "app/wheel_stepper.h"
 #include "platform/desktop_entry.h"
 #include "platform/media_types.h"
+#include "ui/dialog_prompt.h"
 #include "tests/support/test_support.h"
 
 #include <QDateTime>
@@ -211,6 +212,25 @@ TEST(MediaTypes, ComeFromTheMimeDatabase)
         EXPECT_TRUE(exts.contains(QLatin1String(e))) << e;
     EXPECT_FALSE(exts.contains(QLatin1String("*.jpg;")));
     EXPECT_EQ(exts.count(QLatin1String("*.mp3;")), 1);
+}
+
+}  // namespace
+}  // namespace lumtrex
+
+namespace lumtrex {
+namespace {
+
+TEST(DialogFilter, FileTypesInQtsForm)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"TGA file (*.tga)|*.tga|JPG file (*.jpg)|*.jpg", "TGA file (*.tga);;JPG file (*.jpg)"},
+        {"Pictures|*.jpg;*.bmp", "Pictures (*.jpg *.bmp)"},
+        {"JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg", "JPEG (*.jpg *.jpeg)"},
+        {"Other (*.png)|*.gif", "Other (*.png) (*.gif)"},
+        {"Images (*.png *.jpg);;All (*)", "Images (*.png *.jpg);;All (*)"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(DialogPrompt::qt_filter(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
 }  // namespace
