@@ -4,6 +4,11 @@
 // of one memcpy of the same buffer (the 24-bit picture, or the 32-bit one for
 // the 32-bit blur), measured in the same run right after it. Both are taken
 // in CPU time of the running thread (see bench_support.h).
+//
+// The loops use AVX2 or AVX-512 when the processor has it; with the
+// environment variable LUMTREX_EFFECTS_LEVEL=sse2 (or avx2) they keep to that
+// level, to compare the paths on one machine. The path used and the processor are
+// printed with the results.
 
 #include "bench/bench_support.h"
 #include "imaging/effects/adjust.h"
@@ -11,12 +16,16 @@
 #include "imaging/effects/blur.h"
 #include "imaging/effects/resample.h"
 #include "imaging/effects/sharpen.h"
+#include "imaging/effects/simd_level.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -160,6 +169,37 @@ BENCHMARK(BM_resample)
     ->Arg(int(ResampleFilter::Jagged))
     ->Unit(benchmark::kMillisecond);
 
+// The processor's model name from /proc/cpuinfo, or "unknown".
+std::string cpu_model()
+{
+    std::ifstream in("/proc/cpuinfo");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("model name", 0) == 0) {
+            const auto colon = line.find(':');
+            return colon == std::string::npos ? line : line.substr(colon + 2);
+        }
+    return "unknown";
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    const char* level_env = std::getenv("LUMTREX_EFFECTS_LEVEL");
+    const std::string want = level_env ? level_env : "";
+    if (want == "sse2")
+        lumtrex::detail::force_simd_level(lumtrex::detail::SimdLevel::Baseline);
+    else if (want == "avx2")
+        lumtrex::detail::force_simd_level(lumtrex::detail::SimdLevel::Avx2);
+    benchmark::AddCustomContext("cpu_model", cpu_model());
+    const auto level = lumtrex::detail::simd_level();
+    benchmark::AddCustomContext("vector_path", level == lumtrex::detail::SimdLevel::Avx512 ? "avx512"
+                                               : level == lumtrex::detail::SimdLevel::Avx2 ? "avx2"
+                                                                                          : "sse2");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -70,9 +70,23 @@ void pic_contrast(Bitmap& pic, int v, int x1, int y1, int x2, int y2)
     detail::channel_sums(pic, cx0, cy0, cx1, cy1, sum);
     const std::uint64_t count = std::uint64_t(cx1 - cx0 + 1) * std::uint64_t(cy1 - cy0 + 1);
 
+    int mean[3];
+    for (int c = 0; c < 3; ++c)
+        mean[c] = int(sum[c] / count);
+    if (pic.format() == PixelFormat::Bit24 && detail::use_avx2()) {
+        const std::size_t n = std::size_t(cx1 - cx0 + 1);
+        for (int y = cy0; y <= cy1; ++y) {
+            std::uint8_t* row = pic.row(y) + 3 * std::size_t(cx0);
+            for (std::size_t i = 3 * detail::contrast_run24(row, n, k, mean); i < 3 * n; ++i) {
+                const int m = mean[i % 3];
+                row[i] = clamp_byte(m + k * (row[i] - m) / 100);
+            }
+        }
+        return;
+    }
     std::uint8_t lut[3][256];
     for (int c = 0; c < 3; ++c) {
-        const int m = int(sum[c] / count);
+        const int m = mean[c];
         for (int i = 0; i < 256; ++i)
             lut[c][i] = clamp_byte(m + k * (i - m) / 100);
     }

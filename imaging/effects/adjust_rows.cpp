@@ -141,7 +141,44 @@ LUMTREX_TARGET_AVX2 std::size_t grey_avx2(std::uint8_t* p, std::size_t pixels)
     return i;
 }
 
+// 48 bytes (sixteen pixels) at a time, each 16 bytes in 16-bit lanes; mv[j]
+// holds the mean of each lane's channel for the j-th 16 bytes. With
+// t = c - m, k t div 100 is sign(t) * floor(k |t| / 100), and k |t| <= 102000
+// has 17 bits: its high and low 16-bit halves give u = floor(k |t| / 4) (at
+// most 25500), and floor(u / 25) = (u * 5243) >> 17, the multiplier exceeding
+// 2^17 / 25 by 0.12 and so adding at most 0.024 to a fraction of at most 0.96.
+LUMTREX_TARGET_AVX2 std::size_t contrast_avx2(std::uint8_t* p, std::size_t pixels, int k, const int m[3])
+{
+    __m256i mv[3];
+    for (int j = 0; j < 3; ++j) {
+        alignas(32) std::int16_t lanes[16];
+        for (int i = 0; i < 16; ++i)
+            lanes[i] = std::int16_t(m[(16 * j + i) % 3]);
+        mv[j] = _mm256_load_si256(reinterpret_cast<const __m256i*>(lanes));
+    }
+    const __m256i kv = _mm256_set1_epi16(short(k));
+    const __m256i by25 = _mm256_set1_epi16(short(5243));
+    std::size_t i = 0;
+    for (; i + 16 <= pixels; i += 16, p += 48)
+        for (int j = 0; j < 3; ++j) {
+            const __m256i c = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j)));
+            const __m256i t = _mm256_sub_epi16(c, mv[j]);
+            const __m256i a = _mm256_abs_epi16(t);
+            const __m256i u = _mm256_or_si256(_mm256_slli_epi16(_mm256_mulhi_epu16(a, kv), 14),
+                                              _mm256_srli_epi16(_mm256_mullo_epi16(a, kv), 2));
+            const __m256i q = _mm256_srli_epi16(_mm256_mulhi_epu16(u, by25), 1);
+            const __m256i v = _mm256_add_epi16(mv[j], _mm256_sign_epi16(q, t));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16 * j), to_bytes(v));
+        }
+    return i;
+}
+
 }  // namespace
+
+std::size_t contrast_run24(std::uint8_t* p, std::size_t pixels, int k, const int m[3])
+{
+    return use_avx2() ? contrast_avx2(p, pixels, k, m) : 0;
+}
 
 std::size_t saturation_run24(std::uint8_t* p, std::size_t pixels, int w)
 {
@@ -154,6 +191,7 @@ std::size_t grey_run24(std::uint8_t* p, std::size_t pixels) { return use_avx2() 
 
 std::size_t saturation_run24(std::uint8_t*, std::size_t, int) { return 0; }
 std::size_t grey_run24(std::uint8_t*, std::size_t) { return 0; }
+std::size_t contrast_run24(std::uint8_t*, std::size_t, int, const int*) { return 0; }
 
 #endif
 

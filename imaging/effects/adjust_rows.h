@@ -17,4 +17,8 @@ std::size_t saturation_run24(std::uint8_t* p, std::size_t pixels, int w);
 // to even.
 std::size_t grey_run24(std::uint8_t* p, std::size_t pixels);
 
+// Contrast with factor k (0..400) around the means m (blue, green, red):
+// each byte c := clamp(m + k (c - m) div 100), the division truncating.
+std::size_t contrast_run24(std::uint8_t* p, std::size_t pixels, int k, const int m[3]);
+
 }  // namespace lumtrex::detail

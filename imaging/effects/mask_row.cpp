@@ -108,6 +108,68 @@ LUMTREX_TARGET_AVX2 std::size_t mask_row24_avx2(const std::uint8_t* s, const std
     return i;
 }
 
+// The same with AVX-512: sixteen pixels (48 bytes) per step, each byte in
+// its own 32-bit lane, no shuffles within 128-bit halves needed.
+LUMTREX_TARGET_AVX512 inline __m512i round_by_den16(__m512 x)
+{
+    const __m512 den = _mm512_set1_ps(float(kDen));
+    const __m512 inv = _mm512_set1_ps(1.0f / float(kDen));
+    const __m512 y = _mm512_mul_ps(x, inv);
+    const __m512 q = _mm512_fmadd_ps(_mm512_fnmadd_ps(y, den, x), inv, y);
+    return _mm512_cvt_roundps_epi32(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+LUMTREX_TARGET_AVX512 inline __m512i bytes16(const std::uint8_t* p)
+{
+    return _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+LUMTREX_TARGET_AVX512 std::size_t mask_row24_avx512(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d,
+                                                    std::size_t pixels, int opacity)
+{
+    const __m512i base = _mm512_set1_epi32(153 * opacity - kDen);
+    const __m512 den = _mm512_set1_ps(float(kDen));
+    // Lane i of `pick[k]` is byte 3 i + k of the 48; those past 31 come
+    // from the third vector.
+    __m512i pick[3], of_byte[3];
+    for (int k = 0; k < 3; ++k) {
+        alignas(64) std::int32_t a[16], b[16];
+        for (int i = 0; i < 16; ++i) {
+            a[i] = (3 * i + k) & 31;
+            b[i] = (16 * k + i) / 3;  // the pixel of byte 16 k + i
+        }
+        pick[k] = _mm512_load_si512(a);
+        of_byte[k] = _mm512_load_si512(b);
+    }
+    std::size_t i = 0;
+    for (; i + 16 <= pixels; i += 16) {
+        const std::uint8_t* mp = m + 3 * i;
+        const __m512i m0 = bytes16(mp), m1 = bytes16(mp + 16), m2 = bytes16(mp + 32);
+        __m512i sum = _mm512_setzero_si512();
+        for (int k = 0; k < 3; ++k) {
+            const __m512i lo = _mm512_permutex2var_epi32(m0, pick[k], m1);
+            const __mmask16 high = __mmask16(0xffffu << ((32 - k + 2) / 3));  // lanes with 3 i + k >= 32
+            sum = _mm512_add_epi32(sum, _mm512_mask_permutexvar_epi32(lo, high, pick[k], m2));
+        }
+        const __m512i sum20 = _mm512_add_epi32(_mm512_slli_epi32(sum, 4), _mm512_slli_epi32(sum, 2));
+        const __m512i n = _mm512_max_epi32(_mm512_add_epi32(sum20, base), _mm512_setzero_si512());
+        if (_mm512_test_epi32_mask(n, n) == 0)
+            continue;
+        const __m512 nf = _mm512_cvtepi32_ps(n);
+        const __m512 rest = _mm512_sub_ps(den, nf);
+        for (int k = 0; k < 3; ++k) {
+            const std::size_t at = 3 * i + 16 * std::size_t(k);
+            const __m512 sf = _mm512_cvtepi32_ps(bytes16(s + at));
+            const __m512 df = _mm512_cvtepi32_ps(bytes16(d + at));
+            const __m512i v = _mm512_add_epi32(round_by_den16(_mm512_mul_ps(sf, _mm512_permutexvar_ps(of_byte[k], nf))),
+                                               round_by_den16(_mm512_mul_ps(df, _mm512_permutexvar_ps(of_byte[k], rest))));
+            // At most 256: the narrowing saturates to 255.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + at), _mm512_cvtusepi32_epi8(v));
+        }
+    }
+    return i;
+}
+
 #endif  // LUMTREX_HAVE_AVX2_PATHS
 
 }  // namespace
@@ -118,7 +180,9 @@ void mask_pixels24(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d
 {
     std::size_t i = 0;
 #if LUMTREX_HAVE_AVX2_PATHS
-    if (use_avx2())
+    if (use_avx512())
+        i = mask_row24_avx512(s, m, d, pixels, opacity);
+    else if (use_avx2())
         i = mask_row24_avx2(s, m, d, pixels, opacity);
 #endif
     for (; i < pixels; ++i) {

@@ -10,8 +10,12 @@ SimdLevel detect()
 {
 #if LUMTREX_HAVE_AVX2_PATHS
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-        return SimdLevel::Avx2;
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+        return SimdLevel::Baseline;
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        __builtin_cpu_supports("avx512vl"))
+        return SimdLevel::Avx512;
+    return SimdLevel::Avx2;
 #endif
     return SimdLevel::Baseline;
 }

@@ -228,8 +228,9 @@ Bitmap noisy(int w, int h, PixelFormat f, std::uint32_t seed)
 std::vector<SimdLevel> levels()
 {
     std::vector<SimdLevel> v{SimdLevel::Baseline};
-    if (detail::best_simd_level() == SimdLevel::Avx2)
-        v.push_back(SimdLevel::Avx2);
+    for (SimdLevel l : {SimdLevel::Avx2, SimdLevel::Avx512})
+        if (int(detail::best_simd_level()) >= int(l))
+            v.push_back(l);
     return v;
 }
 
@@ -238,7 +239,10 @@ struct LevelGuard {
     ~LevelGuard() { detail::force_simd_level(detail::best_simd_level()); }
 };
 
-std::string level_name(SimdLevel l) { return l == SimdLevel::Avx2 ? "avx2" : "baseline"; }
+std::string level_name(SimdLevel l)
+{
+    return l == SimdLevel::Avx512 ? "avx512" : l == SimdLevel::Avx2 ? "avx2" : "baseline";
+}
 
 // Row widths around the vector widths, including a 24-bit row whose bytes
 // are not a multiple of 4 (so the row padding is there).
