@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "imaging/effects/simd_level.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if LUMTREX_HAVE_AVX2_PATHS
+#include <immintrin.h>
 #endif
 
 namespace lumtrex::detail {
@@ -50,6 +55,63 @@ void for_rows(Bitmap& bmp, const Pattern& a, const Pattern& b, Block block_op, T
         }
     }
 }
+
+#if LUMTREX_HAVE_AVX2_PATHS
+
+// A 256-byte table in four registers: one lookup of 64 bytes is two
+// two-register byte permutations (entries 0..127 and 128..255, by the low
+// seven bits) and a choice by the top bit.
+struct Table512 {
+    __m512i q[4];
+};
+
+LUMTREX_TARGET_AVX512 inline Table512 load_table(const std::uint8_t* t)
+{
+    Table512 r;
+    for (int i = 0; i < 4; ++i)
+        r.q[i] = _mm512_loadu_si512(t + 64 * i);
+    return r;
+}
+
+LUMTREX_TARGET_AVX512 inline __m512i look_up(const Table512& t, __m512i v)
+{
+    const __m512i lo = _mm512_permutex2var_epi8(t.q[0], v, t.q[1]);
+    const __m512i hi = _mm512_permutex2var_epi8(t.q[2], v, t.q[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), lo, hi);
+}
+
+// Maps `bytes` bytes of whole pixels from p through the tables, 64 at a time;
+// returns how many it did.
+LUMTREX_TARGET_AVX512 std::size_t map_run_avx512(std::uint8_t* p, std::size_t bytes, int bpp,
+                                                 const std::uint8_t* const lut[3])
+{
+    const Table512 tb = load_table(lut[0]), tg = load_table(lut[1]), tr = load_table(lut[2]);
+    const bool one_table = lut[0] == lut[1] && lut[1] == lut[2];
+    // Byte i of a 64-byte step starting at byte o of the run belongs to
+    // channel (o + i) % bpp; o % bpp takes bpp values (64 is 1 mod 3 and
+    // 0 mod 4). ch[phase][c] flags the bytes of channel c.
+    __mmask64 ch[3][4] = {};
+    for (int phase = 0; phase < 3; ++phase)
+        for (int i = 0; i < 64; ++i)
+            ch[phase][(phase + i) % bpp] |= __mmask64(1) << i;
+    std::size_t o = 0;
+    for (int phase = 0; o + 64 <= bytes; o += 64, phase = bpp == 3 ? (phase + 1) % 3 : 0) {
+        const __m512i v = _mm512_loadu_si512(p + o);
+        __m512i out;
+        if (one_table) {
+            out = look_up(tb, v);
+        } else {
+            out = _mm512_mask_blend_epi8(ch[phase][1], look_up(tb, v), look_up(tg, v));
+            out = _mm512_mask_blend_epi8(ch[phase][2], out, look_up(tr, v));
+        }
+        if (bpp == 4)
+            out = _mm512_mask_blend_epi8(ch[0][3], out, v);  // the fourth byte stays
+        _mm512_storeu_si512(p + o, out);
+    }
+    return o;
+}
+
+#endif  // LUMTREX_HAVE_AVX2_PATHS
 
 bool true_colour(const Bitmap& bmp)
 {
@@ -124,7 +186,15 @@ void map_channels(Bitmap& bmp, const std::uint8_t* const lut[3], int x0, int y0,
     const std::uint8_t* const lr = lut[2];
     for (int y = y0; y <= y1; ++y) {
         std::uint8_t* p = bmp.row(y) + std::size_t(x0) * std::size_t(bpp);
-        for (int x = x0; x <= x1; ++x, p += bpp) {
+        int x = x0;
+#if LUMTREX_HAVE_AVX2_PATHS
+        if (use_avx512()) {
+            const std::size_t done = map_run_avx512(p, std::size_t(x1 - x0 + 1) * std::size_t(bpp), bpp, lut);
+            p += done;
+            x += int(done / std::size_t(bpp));
+        }
+#endif
+        for (; x <= x1; ++x, p += bpp) {
             p[0] = lb[p[0]];
             p[1] = lg[p[1]];
             p[2] = lr[p[2]];

@@ -3,6 +3,11 @@
 #include "imaging/effects/simd_level.h"
 
 #if LUMTREX_HAVE_AVX2_PATHS
+// GCC 12 takes the AVX-512 intrinsics' undefined pass-through operands, which
+// are never read, for uninitialised values once they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
 #endif
 

@@ -13,7 +13,7 @@ SimdLevel detect()
     if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
         return SimdLevel::Baseline;
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512vl"))
+        __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi"))
         return SimdLevel::Avx512;
     return SimdLevel::Avx2;
 #endif

@@ -1,6 +1,6 @@
 // Which vector instructions the pixel loops of the effects use. Every x86-64
 // processor has SSE2; loops that gain from AVX2 (with FMA), or from AVX-512
-// (F and BW), check once at run time whether the processor has it. Each path gives the same bytes: tests
+// (F, BW, VL and VBMI), check once at run time whether the processor has it. Each path gives the same bytes: tests
 // force each level in turn and compare with a plain scalar computation.
 // Internal to the effects library.
 #pragma once
@@ -30,7 +30,7 @@ inline bool use_avx512() { return simd_level() >= SimdLevel::Avx512; }
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define LUMTREX_HAVE_AVX2_PATHS 1
 #define LUMTREX_TARGET_AVX2 __attribute__((target("avx2,fma")))
-#define LUMTREX_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx2,fma")))
+#define LUMTREX_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi,avx2,fma")))
 #else
 #define LUMTREX_HAVE_AVX2_PATHS 0
 #define LUMTREX_TARGET_AVX2
