@@ -111,6 +111,33 @@ LUMTREX_TARGET_AVX512 std::size_t map_run_avx512(std::uint8_t* p, std::size_t by
     return o;
 }
 
+// One table for every channel with AVX2: a 256-entry lookup of 32 bytes as
+// sixteen 16-entry byte shuffles, one per value of the high four bits. For
+// block h, (v - 16 h) + 0x70 with unsigned saturation is 0x70..0x7f exactly
+// for the bytes of that block (the shuffle reads entry v & 15) and 0x80 or
+// more for all others (the shuffle gives 0).
+LUMTREX_TARGET_AVX2 std::size_t map_run_avx2(std::uint8_t* p, std::size_t bytes, int bpp, const std::uint8_t* lut)
+{
+    __m256i t[16];
+    for (int h = 0; h < 16; ++h)
+        t[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lut + 16 * h)));
+    const __m256i keep = bpp == 4 ? _mm256_set1_epi32(int(0xff000000u)) : _mm256_setzero_si256();
+    const __m256i bias = _mm256_set1_epi8(0x70), step = _mm256_set1_epi8(16);
+    std::size_t o = 0;
+    // 96 bytes (three registers) per step: a whole number of 3- and 4-byte
+    // pixels, so the fourth-byte pattern repeats.
+    for (; o + 96 <= bytes; o += 96)
+        for (int j = 0; j < 3; ++j) {
+            std::uint8_t* q = p + o + 32 * j;
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+            __m256i d = v, acc = _mm256_setzero_si256();
+            for (int h = 0; h < 16; ++h, d = _mm256_sub_epi8(d, step))
+                acc = _mm256_or_si256(acc, _mm256_shuffle_epi8(t[h], _mm256_adds_epu8(d, bias)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_blendv_epi8(acc, v, keep));
+        }
+    return o;
+}
+
 #endif  // LUMTREX_HAVE_AVX2_PATHS
 
 bool true_colour(const Bitmap& bmp)
@@ -188,11 +215,14 @@ void map_channels(Bitmap& bmp, const std::uint8_t* const lut[3], int x0, int y0,
         std::uint8_t* p = bmp.row(y) + std::size_t(x0) * std::size_t(bpp);
         int x = x0;
 #if LUMTREX_HAVE_AVX2_PATHS
-        if (use_avx512()) {
-            const std::size_t done = map_run_avx512(p, std::size_t(x1 - x0 + 1) * std::size_t(bpp), bpp, lut);
-            p += done;
-            x += int(done / std::size_t(bpp));
-        }
+        const std::size_t bytes = std::size_t(x1 - x0 + 1) * std::size_t(bpp);
+        std::size_t done = 0;
+        if (use_avx512())
+            done = map_run_avx512(p, bytes, bpp, lut);
+        else if (use_avx2() && lb == lg && lg == lr)
+            done = map_run_avx2(p, bytes, bpp, lb);
+        p += done;
+        x += int(done / std::size_t(bpp));
 #endif
         for (; x <= x1; ++x, p += bpp) {
             p[0] = lb[p[0]];
