@@ -260,7 +260,8 @@ void FlashExportWindow::follow_playback()
         BitBtn2->hide();
         const int f = player_->frame_num();
         Edit1->setText(QString::number(f));
-        TrackBar1->setValue(f);
+        if (!TrackBar1->isSliderDown())  // the knob stays under the user's hand
+            TrackBar1->setValue(f);
     } else {
         BitBtn2->show();
     }
