@@ -13,8 +13,6 @@ namespace lumtrex::detail {
 
 namespace {
 
-using U128 = unsigned __int128;  // a bit per byte of 48 or 96 bytes
-
 // Byte by byte: the tail of a row, and processors without SSE2.
 void scalar_pixels(PairOp op, int k, bool skip_black, const std::uint8_t* s, std::uint8_t* d, std::size_t pixels)
 {
@@ -35,6 +33,8 @@ constexpr int kDiv100Mul = 41944;
 constexpr int kDiv100Shift = 6;  // after the high 16 bits of the product
 
 #if defined(__SSE2__)
+
+using U128 = unsigned __int128;  // a bit per byte of 48 or 96 bytes
 
 inline __m128i round100(__m128i n)
 {

@@ -26,20 +26,18 @@ int round_even(int n, int d)
 #if LUMTREX_HAVE_AVX2_PATHS
 
 // x / 15300 rounded to nearest, a half to even, for whole numbers
-// 0 <= x <= 255 * 15300 held exactly in floats (below 2^24). y = x * (1 / D)
-// is within two float steps of x / D; one correction with the exact residue
-// x - y D (a fused multiply-add loses nothing there) brings it within half a
-// step, about 2^-16 at these sizes. Every x / D that is not a half lies at
-// least 1 / D = 6.5e-5 from one, so it rounds the right way; a true half
-// q + 0.5 is a float and comes out exactly. The test of the mask blend checks
-// every product that can occur.
+// 0 <= x <= 255 * 15300 (held exactly in floats, below 2^24), as
+// round(x * inv) with inv the float nearest 1 / 15300. inv * 15300 = 1 + e
+// with |e| < 1.6e-8, below 2^-25. The product is x / 15300 times (1 + e),
+// rounded once: off by at most 255 * 1.6e-8 plus half a float step (2^-16 at
+// most), under 2e-5, while an x / 15300 that is not a half lies at least
+// 1 / 15300 = 6.5e-5 from one, so it rounds the right way. A true half
+// q + 0.5 in [2^k, 2^(k + 1)) is off by less than 2^(k + 1) * 2^-25, under
+// half a float step there, so the product is q + 0.5 itself and rounds to
+// even. The test of the mask blend checks every product that can occur.
 LUMTREX_TARGET_AVX2 inline __m256i round_by_den(__m256 x)
 {
-    const __m256 den = _mm256_set1_ps(float(kDen));
-    const __m256 inv = _mm256_set1_ps(1.0f / float(kDen));
-    const __m256 y = _mm256_mul_ps(x, inv);
-    const __m256 r = _mm256_fnmadd_ps(y, den, x);
-    const __m256 q = _mm256_fmadd_ps(r, inv, y);
+    const __m256 q = _mm256_mul_ps(x, _mm256_set1_ps(1.0f / float(kDen)));
     return _mm256_cvttps_epi32(_mm256_round_ps(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
 }
 
@@ -117,10 +115,7 @@ LUMTREX_TARGET_AVX2 std::size_t mask_row24_avx2(const std::uint8_t* s, const std
 // its own 32-bit lane, no shuffles within 128-bit halves needed.
 LUMTREX_TARGET_AVX512 inline __m512i round_by_den16(__m512 x)
 {
-    const __m512 den = _mm512_set1_ps(float(kDen));
-    const __m512 inv = _mm512_set1_ps(1.0f / float(kDen));
-    const __m512 y = _mm512_mul_ps(x, inv);
-    const __m512 q = _mm512_fmadd_ps(_mm512_fnmadd_ps(y, den, x), inv, y);
+    const __m512 q = _mm512_mul_ps(x, _mm512_set1_ps(1.0f / float(kDen)));
     return _mm512_cvt_roundps_epi32(q, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
 }
 

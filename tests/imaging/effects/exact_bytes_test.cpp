@@ -352,23 +352,26 @@ TEST(ExactBytes, BlendsOverEveryByteAndWeight)
             test::put(src, x, y, {std::uint8_t(255 - x), std::uint8_t(x), std::uint8_t(x)});
             test::put(dst, x, y, {std::uint8_t((y * 7) & 255), std::uint8_t(255 - y), std::uint8_t(y)});
         }
-    for (SimdLevel level : levels()) {
-        LevelGuard guard(level);
-        for (int k = 0; k <= 100; ++k) {
-            Bitmap a = dst, b = dst;
+    for (int k = 0; k <= 100; ++k) {
+        Bitmap mix = dst, text = dst, add = dst, sub = dst;
+        ref_color_mix(src, mix, 0, 0, k);
+        ref_text_mix(src, text, k);
+        ref_color_add(src, add, 0, 0, k, AddMode::Add);
+        ref_color_add(src, sub, 0, 0, k, AddMode::Subtract);
+        for (SimdLevel level : levels()) {
+            LevelGuard guard(level);
+            Bitmap a = dst;
             color_mix(src, a, 0, 0, k);
-            ref_color_mix(src, b, 0, 0, k);
-            ASSERT_EQ(a, b) << "color_mix " << k << ", " << level_name(level);
-            a = dst, b = dst;
+            ASSERT_EQ(a, mix) << "color_mix " << k << ", " << level_name(level);
+            a = dst;
             text_mix(src, a, k);
-            ref_text_mix(src, b, k);
-            ASSERT_EQ(a, b) << "text_mix " << k << ", " << level_name(level);
-            for (AddMode m : {AddMode::Add, AddMode::Subtract}) {
-                a = dst, b = dst;
-                color_add(src, a, 0, 0, k, m);
-                ref_color_add(src, b, 0, 0, k, m);
-                ASSERT_EQ(a, b) << "color_add " << k << ", " << level_name(level);
-            }
+            ASSERT_EQ(a, text) << "text_mix " << k << ", " << level_name(level);
+            a = dst;
+            color_add(src, a, 0, 0, k, AddMode::Add);
+            ASSERT_EQ(a, add) << "color_add " << k << ", " << level_name(level);
+            a = dst;
+            color_add(src, a, 0, 0, k, AddMode::Subtract);
+            ASSERT_EQ(a, sub) << "color_sub " << k << ", " << level_name(level);
         }
     }
 }
@@ -385,13 +388,14 @@ TEST(ExactBytes, ColorMaskOverEveryLevel)
             const int b = std::min(x, 255), g = std::min(std::max(x - 255, 0), 255), r = std::max(x - 510, 0);
             test::put(mask, x, y, {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
         }
-    for (SimdLevel level : levels()) {
-        LevelGuard guard(level);
-        for (int op = 0; op <= 100; ++op) {
-            Bitmap a = dst, b = dst;
-            color_mask(src, mask, a, 0, 0, op);
-            ref_color_mask(src, mask, b, 0, 0, op);
-            ASSERT_EQ(a, b) << "color_mask " << op << ", " << level_name(level);
+    for (int op = 0; op <= 100; ++op) {
+        Bitmap want = dst;
+        ref_color_mask(src, mask, want, 0, 0, op);
+        for (SimdLevel level : levels()) {
+            LevelGuard guard(level);
+            Bitmap got = dst;
+            color_mask(src, mask, got, 0, 0, op);
+            ASSERT_EQ(got, want) << "color_mask " << op << ", " << level_name(level);
         }
     }
 }
