@@ -1,6 +1,7 @@
 #include "cli/cli_common.h"
 
 #include "imaging/codecs/loader.h"
+#include "imaging/files/native_path.h"
 #include "tools/batch/work_pool.h"
 #include "tools/convert/naming.h"
 
@@ -132,10 +133,12 @@ int for_each_file(const QStringList& files, int jobs, const std::function<bool(c
     return failed;
 }
 
-void err_line(const QString& text) { std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData()); }
+// A line names files by the bytes they were given with (path_to_native keeps
+// the bytes of names that are not UTF-8; everything else is UTF-8 as before).
+void err_line(const QString& text) { std::fprintf(stderr, "%s\n", path_to_native(text).constData()); }
 void out_line(const QString& text)
 {
-    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fprintf(stdout, "%s\n", path_to_native(text).constData());
     std::fflush(stdout);
 }
 

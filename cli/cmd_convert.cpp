@@ -3,6 +3,7 @@
 #include "cli/stderr_prompt.h"
 #include "imaging/codecs/loader.h"
 #include "tools/convert/format_run.h"
+#include "imaging/files/native_path.h"
 
 #include <QFileInfo>
 
@@ -64,9 +65,9 @@ int cmd_convert(const QStringList& args)
             return false;
         }
         QString written;
-        const FormatResult r = convert_file(info.absolutePath(), info.fileName(), opt, stamp, prompt, &written);
+        const FormatResult r = convert_file(absolute_folder(file), info.fileName(), opt, stamp, prompt, &written);
         if (r != FormatResult::Written) {
-            err_line(QStringLiteral("图片文件") + info.absoluteFilePath() + QStringLiteral("出错,此图片将不被处理!"));
+            err_line(QStringLiteral("图片文件") + absolute_path(file) + QStringLiteral("出错,此图片将不被处理!"));
             return false;
         }
         out_line(file + QStringLiteral(" -> ") + written);

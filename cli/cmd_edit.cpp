@@ -4,11 +4,11 @@
 #include "editor/batch_output.h"
 #include "editor/editor_pictures.h"
 #include "editor/settings_file.h"
+#include "imaging/files/native_path.h"
 #include "platform/app_paths.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cstdio>
 
@@ -33,7 +33,7 @@ bool parse_save(const QString& text, EditRun& run, QString& error)
     } else if (text.startsWith(QLatin1String("dir:"))) {
         run.mode = OutputMode::Folder;
         run.out_dir = text.mid(4);
-        if (run.out_dir.isEmpty() || !QFileInfo(run.out_dir).isDir()) {
+        if (run.out_dir.isEmpty() || !is_dir(run.out_dir)) {
             error = QStringLiteral("--save dir:PATH needs an existing folder");
             return false;
         }
@@ -69,8 +69,8 @@ int cmd_edit(const QStringList& args)
 
     // Everything is checked before the first file is touched.
     EditRun run;
-    QFile f(*settings_file);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!open_for_reading(f, *settings_file)) {
         err_line(*settings_file + QStringLiteral(": cannot read the settings file"));
         return 2;
     }

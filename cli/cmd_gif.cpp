@@ -5,8 +5,7 @@
 #include "imaging/animation/gif_writer.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/codecs/savepic.h"
-
-#include <QFileInfo>
+#include "imaging/files/native_path.h"
 
 namespace lumtrex::cli {
 
@@ -20,10 +19,10 @@ int cmd_gif_frames(const QStringList& args)
     }
     const QString& file = p.files.first();
     StderrPrompt prompt(file);
-    const GifFramesResult r = gif_to_frames(file, QFileInfo(file).absolutePath(), prompt, write_file_atomically);
+    const GifFramesResult r = gif_to_frames(file, absolute_folder(file), prompt, write_file_atomically);
     switch (r) {
     case GifFramesResult::Written:
-        out_line(gif_frames_folder(QFileInfo(file).absolutePath(), file));
+        out_line(gif_frames_folder(absolute_folder(file), file));
         return 0;
     case GifFramesResult::NoExtension:
         err_line(file + QStringLiteral(": the file name has no extension"));

@@ -3,8 +3,8 @@
 #include "cli/stderr_prompt.h"
 #include "tools/convert/naming.h"
 #include "tools/convert/size_run.h"
+#include "imaging/files/native_path.h"
 
-#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace lumtrex::cli {
@@ -85,7 +85,7 @@ int cmd_resize(const QStringList& args)
             err_line(file + QStringLiteral(": not a BMP, JPEG, Targa or GIF file, skipped"));
             return false;
         }
-        const QString path = QFileInfo(file).absoluteFilePath();
+        const QString path = absolute_path(file);
         QString written;
         switch (resize_file(path, opt, stamp, prompt, &written)) {
         case SizeResult::Written: out_line(file + QStringLiteral(" -> ") + written); break;

@@ -3,8 +3,7 @@
 #include "cli/stderr_prompt.h"
 #include "imaging/codecs/video_reader.h"
 #include "tools/animation/movie_stills.h"
-
-#include <QFileInfo>
+#include "imaging/files/native_path.h"
 
 #include <cmath>
 
@@ -51,7 +50,7 @@ int cmd_stills(const QStringList& args)
         return refuse(p, usage);
     if (!read_gif_palette(p, run.palette))
         return 2;
-    if (!QFileInfo(*folder).isDir()) {
+    if (!is_dir(*folder)) {
         err_line(*folder + QStringLiteral(": no such folder"));
         return 2;
     }

@@ -1,6 +1,7 @@
 // The one exported function of the edit module (see edit_module.h).
 #include "cli/commands.h"
 #include "cli/edit_module.h"
+#include "imaging/files/native_path.h"
 
 #include <QGuiApplication>
 
@@ -15,9 +16,11 @@ int run_edit(int& argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();  // the program
-    args.removeFirst();  // "edit"
+    // The arguments left after Qt took its own, file names kept byte for byte;
+    // the first two are the program and "edit".
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << lumtrex::path_from_native(argv[i]);
     return lumtrex::cli::cmd_edit(args);
 }
 

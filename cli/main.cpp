@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 #include "cli/edit_module.h"
 #include "imaging/codecs/codec_module.h"
+#include "imaging/files/native_path.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -88,8 +89,11 @@ int main(int argc, char** argv)
         return edit->run(argc, argv);
     }
     QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
+    // File names are taken as the bytes they are (QCoreApplication::arguments
+    // would turn the bytes of a name that is not UTF-8 into U+FFFD).
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << lumtrex::path_from_native(argv[i]);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
@@ -98,6 +102,6 @@ int main(int argc, char** argv)
     for (const Command& c : kCommands)
         if (name == QLatin1String(c.name))
             return c.run(args);
-    std::fprintf(stderr, "lumtrex-cli: unknown command \"%s\"\n\n%s", name.toLocal8Bit().constData(), kUsage);
+    std::fprintf(stderr, "lumtrex-cli: unknown command \"%s\"\n\n%s", lumtrex::path_to_native(name).constData(), kUsage);
     return 2;
 }

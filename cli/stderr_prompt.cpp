@@ -1,5 +1,7 @@
 #include "cli/stderr_prompt.h"
 
+#include "imaging/files/native_path.h"
+
 #include <cstdio>
 
 namespace lumtrex {
@@ -7,7 +9,7 @@ namespace lumtrex {
 void StderrPrompt::print(const QString& text) const
 {
     const QString line = subject_.isEmpty() ? text : subject_ + QStringLiteral(": ") + text;
-    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fprintf(stderr, "%s\n", path_to_native(line).constData());
 }
 
 void StderrPrompt::tell(const QString& text, const QString&) { print(text); }

@@ -1,7 +1,6 @@
 #include "platform/file_operation.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "imaging/files/native_path.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -22,8 +21,8 @@ namespace {
 
 // Paths are handled as the bytes the file system stores, so names that are no
 // valid UTF-8 survive a copy inside a folder.
-std::string to_native(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString to_qt(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string to_native(const QString& path) { return path_to_native(path).toStdString(); }
+QString to_qt(const std::string& path) { return path_from_native(QByteArray::fromStdString(path)); }
 
 std::string join(const std::string& folder, const std::string& name)
 {
@@ -395,7 +394,7 @@ int Runner::run(const QStringList& sources, const QString& dest)
     std::vector<std::string> items;
     for (const QString& s : sources)
         if (!s.isEmpty())
-            items.push_back(to_native(QFileInfo(s).absoluteFilePath()));
+            items.push_back(to_native(absolute_path(s)));
     if (items.empty())
         return kFileOpOk;
 
@@ -415,7 +414,7 @@ int Runner::run(const QStringList& sources, const QString& dest)
         return kFileOpOk;
     }
 
-    const std::string folder = to_native(QFileInfo(dest).absoluteFilePath());
+    const std::string folder = to_native(absolute_path(dest));
     struct stat dst_st;
     if (dest.isEmpty() || ::stat(folder.c_str(), &dst_st) != 0 || !S_ISDIR(dst_st.st_mode)) {
         ui_.error(QStringLiteral("目标文件夹“%1”不存在").arg(dest));

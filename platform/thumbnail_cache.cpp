@@ -2,11 +2,11 @@
 
 #include "imaging/codecs/png_codec.h"
 #include "imaging/codecs/savepic.h"
+#include "imaging/files/native_path.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <climits>
@@ -46,22 +46,20 @@ quint32 chunk_crc(const char* type_and_data, qsizetype n)
     return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(type_and_data), uInt(n)));
 }
 
-QByteArray local_path(const QString& path) { return QFile::encodeName(path); }
-
 // Creates the folder and every missing folder above it with owner-only access.
 bool make_private_folders(const QString& folder)
 {
     const QString clean = QDir::cleanPath(folder);
     QStringList missing;
-    for (QString f = clean; !f.isEmpty() && !QFileInfo(f).isDir(); f = QFileInfo(f).absolutePath()) {
-        if (f == QFileInfo(f).absolutePath())
+    for (QString f = clean; !f.isEmpty() && !is_dir(f); f = absolute_folder(f)) {
+        if (f == absolute_folder(f))
             return false;  // the root is missing: nothing to build on
         missing.prepend(f);
     }
     for (const QString& f : missing)
-        if (::mkdir(local_path(f).constData(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(path_to_native(f).constData(), 0700) != 0 && errno != EEXIST)
             return false;
-    return QFileInfo(clean).isDir();
+    return is_dir(clean);
 }
 
 bool to_int(const QByteArray& text, qint64& out)
@@ -148,7 +146,7 @@ ThumbnailCache::ThumbnailCache(QString folder) : folder_(QDir::cleanPath(folder)
 std::optional<FileStamp> ThumbnailCache::stamp_of(const QString& file)
 {
     struct stat st {};
-    if (::stat(local_path(file).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(path_to_native(file).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     return FileStamp{qint64(st.st_mtim.tv_sec), qint64(st.st_size), qint64(st.st_ctim.tv_sec)};
 }
@@ -157,7 +155,7 @@ QByteArray ThumbnailCache::file_uri(const QString& file)
 {
     // The characters a path keeps unescaped: letters, digits and -_.!~*'()/:@&=+$,
     static const char kKeep[] = "-_.!~*'()/:@&=+$,";
-    const QByteArray path = local_path(QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
+    const QByteArray path = path_to_native(absolute_path(file));
     QByteArray uri = "file://";
     for (const char c : path) {
         const auto u = static_cast<unsigned char>(c);
@@ -183,8 +181,8 @@ QString ThumbnailCache::entry_path(const QString& file) const
 bool ThumbnailCache::may_cache(const QString& file) const
 {
     // The thumbnail folder holds normal/, large/, fail/ ...; none of it is thumbnailed.
-    const QString root = QFileInfo(folder_).absolutePath();
-    const QString path = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    const QString root = absolute_folder(folder_);
+    const QString path = absolute_path(file);
     return !path.startsWith(root + QLatin1Char('/'));
 }
 

@@ -4,6 +4,7 @@
 #include "imaging/codecs/bmp_codec.h"
 #include "imaging/pixels/exts.h"
 #include "imaging/prompt.h"
+#include "imaging/files/native_path.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,8 +41,8 @@ GifFramesResult gif_to_frames(const QString& gif_path, const QString& folder, Pr
         return GifFramesResult::Failed;
     };
 
-    QFile file(gif_path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!open_for_reading(file, gif_path))
         return failed();
     const QByteArray bytes = file.readAll();
     file.close();
@@ -55,7 +56,7 @@ GifFramesResult gif_to_frames(const QString& gif_path, const QString& folder, Pr
     }
 
     const QString out_dir = gif_frames_folder(folder, gif_path);
-    if (!QDir().mkpath(out_dir))
+    if (!make_folders(out_dir))
         return failed();
 
     GifCompositor compositor;

@@ -1,6 +1,7 @@
 #include "imaging/animation/gif_transform.h"
 
 #include "imaging/animation/gif_redraw.h"
+#include "imaging/files/native_path.h"
 
 #include <QFile>
 
@@ -23,12 +24,9 @@ namespace {
 
 bool rewrite_gif(const QString& path, Transform t, GifPalette option, const WriteFile& write, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = f.errorString();
+    QFile f;
+    if (!open_for_reading(f, path, error))
         return false;
-    }
     const QByteArray bytes = f.readAll();
     f.close();
     QByteArray out;

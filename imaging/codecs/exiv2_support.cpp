@@ -2,9 +2,8 @@
 #include "imaging/codecs/jpeg_metadata.h"
 #include "imaging/codecs/metadata_module.h"
 #include "imaging/codecs/photo_time.h"
+#include "imaging/files/native_path.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 #include <mutex>
 
@@ -37,7 +36,7 @@ void lock_xmp(void*, bool lock)
 // path always starts with "/" and so is only ever opened as a local file.
 std::string exiv2_path(const QString& path)
 {
-    return QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
+    return path_to_native(absolute_path(path)).toStdString();
 }
 
 void prepare_exiv2()

@@ -5,7 +5,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include <QFileInfo>
+#include "imaging/files/native_path.h"
+
 
 #include <cstring>
 #include <mutex>
@@ -64,11 +65,10 @@ QString error_text(int err)
 
 QString open_video(const QString& path, int threads, OpenVideo& out)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    if (!is_file(path))
         return QStringLiteral("video: no such file");
 
-    const QByteArray url = "file:" + info.absoluteFilePath().toUtf8();
+    const QByteArray url = "file:" + path_to_native(absolute_path(path));
     AVDictionary* raw_opts = nullptr;
     av_dict_set(&raw_opts, "protocol_whitelist", "file", 0);
     av_dict_set(&raw_opts, "format_whitelist", kDemuxers, 0);

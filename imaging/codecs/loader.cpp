@@ -9,9 +9,9 @@
 #include "imaging/codecs/tiff_codec.h"
 #include "imaging/codecs/video_frame.h"
 #include "imaging/pixels/exts.h"
+#include "imaging/files/native_path.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <functional>
 
@@ -25,17 +25,18 @@ static constexpr qint64 kMaxFileBytes = qint64(1) << 31;
 
 bool read_file_bytes(const QString& path, QByteArray& out, QString* error)
 {
-    QFile f(path);
+    QFile f;
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         out.clear();
         return false;
     };
-    if (!QFileInfo(path).isFile())
+    if (!is_file(path))
         return fail(QStringLiteral("not a file: %1").arg(path));
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("cannot open %1: %2").arg(path, f.errorString()));
+    QString why;
+    if (!open_for_reading(f, path, &why))
+        return fail(QStringLiteral("cannot open %1: %2").arg(path, why));
     if (f.size() > kMaxFileBytes)
         return fail(QStringLiteral("file too large: %1").arg(path));
     out = f.readAll();

@@ -5,8 +5,8 @@
 #include "imaging/codecs/jpeg_metadata.h"
 #include "imaging/codecs/metadata_module.h"
 #include "imaging/codecs/photo_time.h"
+#include "imaging/files/native_path.h"
 
-#include <QFile>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -80,7 +80,7 @@ bool png_may_hold_exif(int fd)
 
 bool may_hold_exif(const QString& path)
 {
-    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = open(path_to_native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return true;
     unsigned char sig[8];

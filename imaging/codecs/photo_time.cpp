@@ -1,9 +1,8 @@
 #include "imaging/codecs/photo_time.h"
 
 #include "imaging/codecs/metadata_module.h"
+#include "imaging/files/native_path.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <fcntl.h>
@@ -50,7 +49,7 @@ struct FileInfo {
 
 std::optional<FileInfo> file_info(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = path_to_native(path);
     struct statx sx {};
     if (statx(AT_FDCWD, name.constData(), 0, STATX_TYPE | STATX_BTIME | STATX_MTIME, &sx) == 0 &&
         (sx.stx_mask & STATX_MTIME) && (sx.stx_mask & STATX_TYPE)) {

@@ -7,9 +7,9 @@
 #include "imaging/codecs/tga_codec.h"
 #include "imaging/codecs/tiff_codec.h"
 #include "imaging/pixels/exts.h"
+#include "imaging/files/native_path.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <csetjmp>
@@ -39,10 +39,10 @@ struct FileHead {
     explicit FileHead(const QString& path)
     {
         // Only regular files: opening a FIFO would wait for a writer.
-        if (!QFileInfo(path).isFile())
+        if (!is_file(path))
             return;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes)
+        QFile file;
+        if (!open_for_reading(file, path) || file.size() > kMaxFileBytes)
             return;
         bytes = file.read(kHeadBytes);
         if (bytes.isEmpty())
@@ -61,8 +61,8 @@ struct FileHead {
     {
         if (bytes.size() == qsizetype(file_size))
             return true;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() != qint64(file_size))
+        QFile file;
+        if (!open_for_reading(file, path) || file.size() != qint64(file_size))
             return false;
         QByteArray all(qsizetype(file_size), Qt::Uninitialized);
         if (file.read(all.data(), all.size()) != all.size())
@@ -335,10 +335,10 @@ std::optional<PictureHeader> own_picture(FileHead& f, const QString& path,
 // end), straight from the file.
 std::optional<PictureHeader> tiff_picture(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!is_file(path))
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > kMaxFileBytes)
+    QFile file;
+    if (!open_for_reading(file, path) || file.size() <= 0 || file.size() > kMaxFileBytes)
         return std::nullopt;
     TiffHeader h;
     if (!tiff_header(file.handle(), std::uint64_t(file.size()), h) ||

@@ -11,11 +11,9 @@
 #include "imaging/codecs/tiff_codec.h"
 #include "imaging/pixels/depth.h"
 #include "imaging/pixels/exts.h"
+#include "imaging/files/native_path.h"
 #include "imaging/prompt.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -54,8 +52,6 @@ const GroupText kGroups[] = {
     {SaveGroup::Png, "*.png"},
     {SaveGroup::Bmp, "*.bmp"},
 };
-
-QByteArray local_path(const QString& path) { return QFile::encodeName(path); }
 
 }  // namespace
 
@@ -197,7 +193,7 @@ bool write_atomically(const QString& path, const QByteArray& bytes, int mode_wan
             *error = why;
         return false;
     };
-    QByteArray target = local_path(QFileInfo(path).absoluteFilePath());
+    QByteArray target = path_to_native(absolute_path(path));
     // A symbolic link is written through: the file it leads to is replaced and
     // the link stays a link.
     struct stat st {};
@@ -261,7 +257,7 @@ bool set_modified_time(const QString& path, const QDateTime& when)
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = time_t(ms / 1000);
     times[1].tv_nsec = long(ms % 1000) * 1000000L;
-    return ::utimensat(AT_FDCWD, local_path(path).constData(), times, 0) == 0;
+    return ::utimensat(AT_FDCWD, path_to_native(path).constData(), times, 0) == 0;
 }
 
 // The PNM coder for the extension that matched the portable-bitmap group.
@@ -318,7 +314,7 @@ Outcome encode(SaveGroup group, const QString& source_name, const QString& targe
     case SaveGroup::Jpeg:
         if (!encode_jpeg(bmp, opt.jpeg_quality, out))
             return Outcome::Failed;
-        if (QFileInfo(source_name).isFile())
+        if (is_file(source_name))
             copy_metadata_into_jpeg(source_name, out, bmp.width(), bmp.height());
         return Outcome::Written;
     case SaveGroup::Png: {
@@ -373,9 +369,9 @@ bool savepic(const QString& source_name, const QString& target_name, Bitmap& bmp
     if (group == SaveGroup::Jpeg) {
         photo_time = parse_photo_time(read_photo_time(source_name));
         if (!photo_time.isValid()) {
-            const QFileInfo src(source_name);
-            if (src.exists())
-                photo_time = src.lastModified();
+            const PathStat src = path_stat(source_name);
+            if (src.exists)
+                photo_time = src.modified;
         }
     }
     QByteArray bytes;

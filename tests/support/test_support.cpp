@@ -3,9 +3,16 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cerrno>
 #include <cstdlib>
+#include <vector>
+
 #include <fcntl.h>
+#include <ftw.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace lumtrex::test {
 
@@ -13,6 +20,14 @@ TempDir::TempDir() : dir_(std::make_unique<QTemporaryDir>())
 {
     qputenv("LUMTREX_CONFIG_DIR", dir_->filePath(QStringLiteral("config")).toLocal8Bit());
 }
+
+namespace {
+int remove_entry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
+}  // namespace
+
+// The folder is removed by its bytes first: QTemporaryDir cannot remove names
+// that are no valid UTF-8, which some tests create.
+TempDir::~TempDir() { ::nftw(QFile::encodeName(dir_->path()).constData(), remove_entry, 16, FTW_DEPTH | FTW_PHYS); }
 
 Bitmap photo_like(int width, int height)
 {
@@ -137,6 +152,61 @@ int run(const QString& program, const QStringList& args, QString* out, QString* 
     if (err)
         *err = QString::fromUtf8(p.readAllStandardError());
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+int run_bytes(const QByteArray& program, const QList<QByteArray>& args, QByteArray* out, QByteArray* err)
+{
+    int out_pipe[2], err_pipe[2];
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0)
+        return -1;
+    if (::pipe2(err_pipe, O_CLOEXEC) != 0) {
+        ::close(out_pipe[0]);
+        ::close(out_pipe[1]);
+        return -1;
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.constData()));
+    for (const QByteArray& a : args)
+        argv.push_back(const_cast<char*>(a.constData()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out_pipe[1], 1);
+        ::dup2(err_pipe[1], 2);
+        ::execv(program.constData(), argv.data());
+        ::_exit(127);
+    }
+    ::close(out_pipe[1]);
+    ::close(err_pipe[1]);
+    QByteArray o, e;
+    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    int open_fds = 2;
+    while (open_fds > 0 && ::poll(fds, 2, 120000) > 0) {
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buf[4096];
+            const ssize_t n = ::read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                (i == 0 ? o : e).append(buf, n);
+            } else if (n == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_fds;
+            }
+        }
+    }
+    for (const pollfd& f : fds)
+        if (f.fd >= 0)
+            ::close(f.fd);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    if (out)
+        *out = o;
+    if (err)
+        *err = e;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace lumtrex::test

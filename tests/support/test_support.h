@@ -17,6 +17,7 @@ namespace lumtrex::test {
 class TempDir {
 public:
     TempDir();
+    ~TempDir();
     QString path() const { return dir_->path(); }
     QString file(const QString& name) const { return dir_->filePath(name); }
 
@@ -40,5 +41,9 @@ QByteArray read_all(const QString& path);
 bool write_all(const QString& path, const QByteArray& bytes);
 // Runs a program (argument list, no shell) and returns its exit code; output in *out.
 int run(const QString& program, const QStringList& args, QString* out = nullptr, QString* err = nullptr);
+// The same with arguments and output as raw bytes (QProcess would pass names
+// that are no valid UTF-8 through its own lossy encoding).
+int run_bytes(const QByteArray& program, const QList<QByteArray>& args, QByteArray* out = nullptr,
+              QByteArray* err = nullptr);
 
 }  // namespace lumtrex::test

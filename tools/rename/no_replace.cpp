@@ -1,6 +1,7 @@
 #include "tools/rename/no_replace.h"
 
-#include <QFile>
+#include "imaging/files/native_path.h"
+
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -90,7 +91,7 @@ bool rename_no_replace(const QByteArray& from, const QByteArray& to, QString* wh
             e = rename_once(temp, to, method);
             if (e != 0 && rename_once(temp, from, method) != 0) {
                 if (why)
-                    *why = QStringLiteral("%1；文件留在临时名称 %2").arg(err_text(e), QFile::decodeName(temp));
+                    *why = QStringLiteral("%1；文件留在临时名称 %2").arg(err_text(e), path_from_native(temp));
                 return false;
             }
         }

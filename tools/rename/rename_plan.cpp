@@ -1,7 +1,8 @@
 #include "tools/rename/rename_plan.h"
 
+#include "imaging/files/native_path.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -50,7 +51,7 @@ QMultiHash<QString, QByteArray> shown_names(const QByteArray& dir)
         const QByteArray raw(e->d_name);
         if (raw == "." || raw == "..")
             continue;
-        out.insert(QFile::decodeName(raw), raw);
+        out.insert(path_for_display(path_from_native(raw)), raw);
     }
     ::closedir(d);
     return out;
@@ -61,14 +62,14 @@ Entry find_entry(const QByteArray& dir, const QString& name, QMultiHash<QString,
 {
     Entry e;
     e.dir = dir;
-    e.name = QFile::encodeName(name);
+    e.name = path_to_native(name);
     if (!name.contains(QChar::ReplacementCharacter) && exists_no_follow(join(dir, e.name)))
         return e;
     if (!listed) {
         listing = shown_names(dir);
         listed = true;
     }
-    const QList<QByteArray> raw = listing.values(name);
+    const QList<QByteArray> raw = listing.values(path_for_display(name));
     if (raw.size() == 1)
         e.name = raw.first();
     else if (raw.size() > 1)
@@ -81,7 +82,7 @@ Entry find_entry(const QByteArray& dir, const QString& name, QMultiHash<QString,
 
 std::vector<Entry> resolve_entries(const QString& folder, const QStringList& names)
 {
-    const QByteArray dir = canonical_dir(QFile::encodeName(QDir::cleanPath(folder)));
+    const QByteArray dir = canonical_dir(path_to_native(QDir::cleanPath(folder)));
     QMultiHash<QString, QByteArray> listing;
     bool listed = false;
     std::vector<Entry> out;
@@ -93,11 +94,10 @@ std::vector<Entry> resolve_entries(const QString& folder, const QStringList& nam
 
 Entry resolve_path(const QString& path)
 {
-    const QFileInfo fi(path);
     QMultiHash<QString, QByteArray> listing;
     bool listed = false;
-    const QByteArray dir = canonical_dir(QFile::encodeName(fi.absolutePath()));
-    return find_entry(dir, fi.fileName(), listing, listed);
+    const QByteArray dir = canonical_dir(path_to_native(absolute_folder(path)));
+    return find_entry(dir, QFileInfo(path).fileName(), listing, listed);
 }
 
 std::vector<PlanRow> build_plan(const std::vector<Entry>& entries, const RenameOptions& opt)
