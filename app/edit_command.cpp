@@ -34,7 +34,7 @@ void plug_editor(MainWindow& w, Tbatpic& editor, EditorHost& host)
         QList<QModelIndex> accepted;
         for (int row : w.selected_rows()) {
             const QModelIndex index = w.row_index(row);
-            const QString path = w.list_model()->filePath(index);
+            const QString path = w.list_model()->path_of(index);
             files.append({path, w.list_model()->size_text(index)});
             if (editor_accepts(path) && accepted.size() < 65535)
                 accepted << index;

@@ -8,6 +8,7 @@
 #include "imaging/animation/gif_frames.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/codecs/savepic.h"
+#include "imaging/files/native_path.h"
 #include "imaging/pixels/exts.h"
 #include "imaging/prompt.h"
 #include "platform/app_paths.h"
@@ -76,7 +77,7 @@ QStringList FileCommands::collect_selection() const
     if (thumbs && thumbs->isVisible()) {
         for (int i = 0; i < thumbs->count(); ++i)
             if (thumbs->item(i)->isSelected())
-                paths << folder.filePath(thumbs->item(i)->text());
+                paths << path_on_disk(folder.filePath(thumbs->item(i)->text()));
         return paths;
     }
     return w_.selected_paths();
@@ -98,7 +99,7 @@ void FileCommands::paste()
     QString dest = w_.current_folder();
     const QList<int> rows = w_.selected_rows();
     if (rows.size() == 1 && w_.list_model()->isDir(w_.row_index(rows.first())))
-        dest = w_.list_model()->filePath(w_.row_index(rows.first()));
+        dest = w_.list_model()->path_of(w_.row_index(rows.first()));
     int code;
     {
         FileOpDialog ui(w_.prompt(), QStringLiteral("拷贝文件"), &w_);
@@ -205,7 +206,7 @@ void FileCommands::transform(Transform t)
     w_.preview()->stop_animation();
     if (n == 1) {
         const QPersistentModelIndex item = w_.row_index(rows.first());
-        if (run_one(w_.list_model()->filePath(item)) && item.isValid())
+        if (run_one(w_.list_model()->path_of(item)) && item.isValid())
             reload_selected_row(item.row());
         return;
     }
@@ -223,7 +224,7 @@ void FileCommands::transform(Transform t)
         pump();
         if (st.closing)
             break;
-        run_one(w_.list_model()->filePath(item));
+        run_one(w_.list_model()->path_of(item));
         // Stopped: the file in hand is done but stays selected with the rest.
         if (st.batch_stop)
             break;
@@ -273,7 +274,7 @@ void FileCommands::gif_frames()
     const bool show = frames >= 2;
     int k = 0;
     if (show) {
-        panel_->start(QFileInfo(path).fileName(), frames, false);
+        panel_->start(path_for_display(QFileInfo(path).fileName()), frames, false);
         set_batch_controls(false);
     }
     const GifFramesResult r = gif_to_frames(path, w_.current_folder(), w_.prompt(), write_file_atomically, [&] {

@@ -1,6 +1,7 @@
 #include "app/file_list_model.h"
 
 #include "app/selection_status.h"
+#include "imaging/files/native_path.h"
 
 namespace lumtrex {
 
@@ -14,6 +15,8 @@ FileListModel::FileListModel(QObject* parent) : QFileSystemModel(parent)
     // existing file). The list itself offers no editing of names.
     setReadOnly(false);
 }
+
+QString FileListModel::path_of(const QModelIndex& index) const { return path_on_disk(filePath(index)); }
 
 QString FileListModel::size_text(const QModelIndex& index) const
 {

@@ -17,6 +17,10 @@ public:
     // The column captions in the program's language.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+    // The row's path as it is on disk: filePath() holds U+FFFD for the bytes of
+    // a name that is no valid UTF-8 (see imaging/files/native_path.h).
+    QString path_of(const QModelIndex& index) const;
+
     // The size text the list shows for a row (empty for folders).
     QString size_text(const QModelIndex& index) const;
 };

@@ -176,7 +176,7 @@ int MainWindow::row_count() const { return list_model_->rowCount(list_view_->roo
 
 QModelIndex MainWindow::row_index(int row) const { return list_model_->index(row, 0, list_view_->rootIndex()); }
 
-QString MainWindow::item_path(int row) const { return list_model_->filePath(row_index(row)); }
+QString MainWindow::item_path(int row) const { return list_model_->path_of(row_index(row)); }
 
 QList<int> MainWindow::selected_rows() const
 {
@@ -331,7 +331,7 @@ bool MainWindow::showpic()
     const QModelIndex first = first_selected();
     if (!first.isValid())
         return false;
-    const QString path = list_model_->filePath(first);
+    const QString path = list_model_->path_of(first);
     preview_->stop_animation();
     const QString ext = file_ext(path);
     if (ext.isEmpty())

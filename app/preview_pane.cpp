@@ -6,6 +6,7 @@
 #include "app/preview_fit.h"
 #include "app/text_dump.h"
 #include "app/view_picture.h"
+#include "imaging/files/native_path.h"
 
 #include <QApplication>
 #include <QAudioOutput>
@@ -171,8 +172,8 @@ bool PreviewPane::load_text(const QString& path)
 {
     close_media();
     show_paint_box();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!open_for_reading(f, path))
         return false;
     text_ = f.read(kTextPreviewBytes);
     text_shown_ = true;

@@ -2,6 +2,7 @@
 
 #include "app/thumbnails/thumb_source.h"
 #include "app/thumbnails/thumb_tile.h"
+#include "imaging/files/native_path.h"
 #include "imaging/pixels/exts.h"
 #include "platform/thumbnail_cache.h"
 
@@ -154,7 +155,7 @@ void TMYThread::run()
                 continue;
             Thumbnail t;
             try {
-                t = make_thumbnail(prefix + caption, cache_.get());
+                t = make_thumbnail(path_on_disk(prefix + caption), cache_.get());
             } catch (const std::bad_alloc&) {
                 t = Thumbnail();
             }

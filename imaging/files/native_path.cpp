@@ -107,64 +107,52 @@ QString path_from_native(const QByteArray& bytes)
 
 QString path_from_native(const char* bytes) { return path_from_native(QByteArray(bytes)); }
 
-bool has_escaped_bytes(const QString& path)
+namespace {
+
+// Calls f(i) for each escaped byte at index i (a lone U+DC80..U+DCFF; the low
+// half of a surrogate pair is a character, not an escape); stops when f returns false.
+template <class F>
+void each_escape(const QString& path, F f)
 {
     const qsizetype n = path.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = path.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(path.at(i + 1).unicode())) {
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(path.at(i + 1).unicode()))
             ++i;
-            continue;
-        }
-        if (is_escape(c))
-            return true;
+        else if (is_escape(c) && !f(i))
+            return;
     }
-    return false;
+}
+
+}  // namespace
+
+bool has_escaped_bytes(const QString& path)
+{
+    bool found = false;
+    each_escape(path, [&](qsizetype) { return !(found = true); });
+    return found;
 }
 
 QByteArray path_to_native(const QString& path)
 {
-    if (!has_escaped_bytes(path))
-        return path.toUtf8();
     QByteArray out;
-    out.reserve(path.size() * 3);
-    const qsizetype n = path.size();
-    qsizetype run = 0;  // start of the text not yet converted
-    auto flush = [&](qsizetype end) {
-        if (end > run)
-            out += QStringView(path).mid(run, end - run).toUtf8();
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = path.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(path.at(i + 1).unicode())) {
-            ++i;
-            continue;
-        }
-        if (is_escape(c)) {
-            flush(i);
-            out += char(c - kEscapeBase);
-            run = i + 1;
-        }
-    }
-    flush(n);
-    return out;
+    qsizetype done = 0;  // the text before this index is converted
+    each_escape(path, [&](qsizetype i) {
+        out += QStringView(path).mid(done, i - done).toUtf8();
+        out += char(path.at(i).unicode() - kEscapeBase);
+        done = i + 1;
+        return true;
+    });
+    return done == 0 ? path.toUtf8() : out + QStringView(path).mid(done).toUtf8();
 }
 
 QString path_for_display(const QString& path)
 {
-    if (!has_escaped_bytes(path))
-        return path;
     QString out = path;
-    const qsizetype n = out.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = out.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(out.at(i + 1).unicode())) {
-            ++i;
-            continue;
-        }
-        if (is_escape(c))
-            out[i] = QChar::ReplacementCharacter;
-    }
+    each_escape(path, [&](qsizetype i) {
+        out[i] = QChar::ReplacementCharacter;
+        return true;
+    });
     return out;
 }
 
@@ -246,6 +234,28 @@ QStringList folder_names(const QString& folder)
     }
     ::closedir(d);
     return out;
+}
+
+QString path_on_disk(const QString& listed)
+{
+    if (!listed.contains(QChar::ReplacementCharacter) || path_exists(listed))
+        return listed;
+    const QString abs = absolute_path(listed);
+    const qsizetype slash = abs.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash <= 0 ? QStringLiteral("/") : path_on_disk(abs.left(slash));
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    const QString name = abs.mid(slash + 1);
+    if (!name.contains(QChar::ReplacementCharacter))
+        return prefix + name;
+    QString found;
+    for (const QString& n : folder_names(folder)) {
+        if (QFile::decodeName(path_to_native(n)) != name)
+            continue;
+        if (!found.isNull())
+            return listed;  // two names look alike: which one was meant is unknown
+        found = n;
+    }
+    return found.isNull() ? listed : prefix + found;
 }
 
 bool make_folders(const QString& folder)

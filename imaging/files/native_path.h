@@ -55,6 +55,12 @@ bool is_dir(const QString& path);        // a folder (links followed)
 // which closes it. On failure *error (if given) says why.
 bool open_for_reading(QFile& file, const QString& path, QString* error = nullptr);
 
+// A path as Qt's own listings give it (QFileSystemModel, QDirIterator: each
+// byte Qt could not decode became U+FFFD) turned into the path of the entry on
+// disk. The path itself where it names an entry or holds no U+FFFD; unchanged
+// too when no entry, or more than one, shows as that name.
+QString path_on_disk(const QString& listed);
+
 // The names in a folder (without "." and ".."), unsorted; empty when it cannot be read.
 QStringList folder_names(const QString& folder);
 // Creates the folder and its missing parents; true when the folder is there.

@@ -1,6 +1,7 @@
 #include "platform/thumbnail_cache.h"
 
 #include "imaging/codecs/png_codec.h"
+#include "imaging/files/native_path.h"
 #include "tests/support/test_support.h"
 
 #include <QCryptographicHash>
@@ -44,9 +45,12 @@ TEST(ThumbnailCache, UrisAndEntryNamesAreThoseOfTheDesktop)
         {"/p/keep-_.!~*'()@&=+$,:x", "file:///p/keep-_.!~*'()@&=+$,:x"},
         {"/p/\xe7\x85\xa7\xe7\x89\x87.jpg", "file:///p/%E7%85%A7%E7%89%87.jpg"},
         {"/p/../q/./x.jpg", "file:///q/x.jpg"},
+        // A name that is no valid UTF-8: its own bytes are escaped.
+        {"/p/caf\xe9.jpg", "file:///p/caf%E9.jpg"},
+        {"/p/./\xff\xfe/../x\xe6\x97.jpg", "file:///p/x%E6%97.jpg"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ThumbnailCache::file_uri(QString::fromUtf8(c.path)), QByteArray(c.uri)) << c.path;
+        EXPECT_EQ(ThumbnailCache::file_uri(path_from_native(c.path)), QByteArray(c.uri)) << c.path;
     const ThumbnailCache cache(QStringLiteral("/c/thumbnails/normal"));
     EXPECT_EQ(cache.entry_path(QStringLiteral("/home/me/photo.jpg")),
               QStringLiteral("/c/thumbnails/normal/") +
