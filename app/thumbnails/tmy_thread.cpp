@@ -7,8 +7,6 @@
 #include "platform/thumbnail_cache.h"
 
 #include <QCollator>
-#include <QDir>
-#include <QDirIterator>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -119,14 +117,17 @@ void TMYThread::run()
     const Bitmap placeholder = placeholder_tile(no_image());
     on_ui([&] { target_.reset_images(placeholder); });
 
-    // The folder's picture files, in the order the file list shows names.
+    // The folder's picture files (anything but folders; a dangling link too),
+    // in the order the file list shows names. Read by their bytes: Qt's own
+    // listing leaves out names that are no valid UTF-8. Captions show them
+    // with U+FFFD; path_on_disk finds the file again.
     QStringList names;
-    QDirIterator it(folder_, QDir::Files | QDir::Hidden | QDir::System);
-    while (!stop_requested() && it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (has_kind(name, pic_exts_))
-            names << name;
+    for (const QString& name : folder_names(folder_)) {
+        if (stop_requested())
+            break;
+        const QString path = folder_ + QLatin1Char('/') + name;
+        if (has_kind(name, pic_exts_) && !is_dir(path))
+            names << path_for_display(name);
     }
     if (!stop_requested()) {
         QCollator order;

@@ -249,7 +249,7 @@ QString path_on_disk(const QString& listed)
         return prefix + name;
     QString found;
     for (const QString& n : folder_names(folder)) {
-        if (QFile::decodeName(path_to_native(n)) != name)
+        if (path_for_display(n) != name && QFile::decodeName(path_to_native(n)) != name)
             continue;
         if (!found.isNull())
             return listed;  // two names look alike: which one was meant is unknown

@@ -55,9 +55,9 @@ bool is_dir(const QString& path);        // a folder (links followed)
 // which closes it. On failure *error (if given) says why.
 bool open_for_reading(QFile& file, const QString& path, QString* error = nullptr);
 
-// A path as Qt's own listings give it (QFileSystemModel, QDirIterator: each
-// byte Qt could not decode became U+FFFD) turned into the path of the entry on
-// disk. The path itself where it names an entry or holds no U+FFFD; unchanged
+// A path as it is shown (path_for_display, or Qt's own decoding: the bytes
+// of a name that is no valid UTF-8 became U+FFFD) turned into the path of the
+// entry on disk. The path itself where it names an entry or holds no U+FFFD; unchanged
 // too when no entry, or more than one, shows as that name.
 QString path_on_disk(const QString& listed);
 

@@ -24,7 +24,9 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumtrex::thumbnail_tests {
 
@@ -136,6 +138,24 @@ protected:
         QTest::mouseClick(view().viewport(), Qt::LeftButton, mods, view().visualItemRect(item).center());
     }
 };
+
+TEST_F(ThumbnailView, NamesThatAreNoUtf8AreShownAndThumbnailed)
+{
+    write_jpeg(QStringLiteral("a.jpg"), 64, 48);
+    const QByteArray jpeg = test::read_all(file(QStringLiteral("a.jpg")));
+    const QByteArray raw = QFile::encodeName(folder) + "/caf\xe9.jpg";
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, jpeg.constData(), size_t(jpeg.size())), jpeg.size());
+    ::close(fd);
+    open();
+    show_thumbnails();
+    const QString shown = QStringLiteral("caf") + QChar(QChar::ReplacementCharacter) + QStringLiteral(".jpg");
+    ASSERT_EQ(captions(), (QStringList{QStringLiteral("a.jpg"), shown}));
+    EXPECT_EQ(tile_of(shown), tile_of(QStringLiteral("a.jpg")));
+    EXPECT_NE(thumbs().image_of(item_of(shown)), 0);  // not the placeholder
+    EXPECT_EQ(thumbs().image_count(), 3);
+}
 
 TEST_F(ThumbnailView, FitCases)
 {
