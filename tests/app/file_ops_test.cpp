@@ -11,6 +11,7 @@
 #include "imaging/codecs/loader.h"
 #include "imaging/codecs/png_codec.h"
 #include "imaging/codecs/tga_codec.h"
+#include "imaging/files/native_path.h"
 #include "imaging/pixels/exts.h"
 #include "platform/file_operation.h"
 #include "platform/open_with.h"
@@ -26,8 +27,10 @@
 #include <QUrl>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumtrex {
 namespace {
@@ -116,6 +119,28 @@ TEST_F(FileOps, CopyPutsEveryItemIntoTheFolderAndKeepsTheSources)
     EXPECT_EQ(read_all(dst + QStringLiteral("/folder/deeper/c.txt")), QByteArray("gamma"));
     EXPECT_EQ(QFileInfo(dst + QStringLiteral("/a.txt")).lastModified().toSecsSinceEpoch(), 1150000000);
     EXPECT_TRUE(ui.asked.isEmpty());
+}
+
+TEST_F(FileOps, NamesThatAreNoUtf8AreCopiedAndDeletedByTheirBytes)
+{
+    const QByteArray raw = QFile::encodeName(src) + "/caf\xe9.txt";
+    const QByteArray raw_dst = QFile::encodeName(dst) + "/in\xff";
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "delta", 5), 5);
+    ::close(fd);
+    ASSERT_EQ(::mkdir(raw_dst.constData(), 0755), 0);
+    ScriptedUi ui;
+    ASSERT_EQ(file_operation(FileOp::Copy, {path_from_native(raw)}, path_from_native(raw_dst), ui), kFileOpOk)
+        << ui.errors.join('\n').toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat((raw_dst + "/caf\xe9.txt").constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 5);
+    ASSERT_EQ(file_operation(FileOp::Delete, {path_from_native(raw)}, QString(), ui), kFileOpOk)
+        << ui.errors.join('\n').toStdString();
+    EXPECT_NE(::lstat(raw.constData(), &st), 0);
+    // The question is given the name with its byte (its dialog shows U+FFFD).
+    EXPECT_EQ(ui.asked, QStringList{QStringLiteral("delete 1 caf") + QChar(0xDCE9) + QStringLiteral(".txt")});
 }
 
 TEST_F(FileOps, MoveRenamesWithinOneFileSystemAndCopiesFirstAcrossThem)
