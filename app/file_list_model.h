@@ -1,28 +1,124 @@
 // The detailed file list's model: the folder's entries with name, size, type and
 // modified date. Sizes read as whole kilobytes rounded up ("1,230KB"); folders
 // have no size. The model follows changes on disk.
+//
+// A flat table over a QFileSystemModel, which reads the folder, watches it and
+// provides icons and type names. Qt's directory reading skips names that are
+// no valid UTF-8 ("caf\xe9.jpg"); the model lists the folder by its bytes after
+// each load and adds those entries as rows of its own, sorted among the others.
+// Their names show U+FFFD on screen; path_of() gives their bytes
+// (imaging/files/native_path.h).
 #pragma once
 
-#include <QFileSystemModel>
+#include "imaging/files/native_path.h"
+
+#include <QAbstractTableModel>
+#include <QCollator>
+#include <QDateTime>
+#include <QPersistentModelIndex>
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
+class QFileSystemModel;
 
 namespace lumtrex {
 
-class FileListModel : public QFileSystemModel {
+class FileListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { NameColumn = 0, SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
 
     explicit FileListModel(QObject* parent = nullptr);
+
+    // The folder whose entries are the rows. Always returns the invalid index,
+    // the parent of every row. An empty path keeps the rows as they are and
+    // only makes the next call with the same folder read it again.
+    QModelIndex setRootPath(const QString& path);
+    QString rootPath() const { return root_path_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // The column captions in the program's language.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    // The row's path as it is on disk: filePath() holds U+FFFD for the bytes of
-    // a name that is no valid UTF-8 (see imaging/files/native_path.h).
+    // Files dropped on the list or on a folder row are copied there.
+    QStringList mimeTypes() const override;
+    Qt::DropActions supportedDropActions() const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
+    // The row of a path (as path_of or filePath give it) in `column`; invalid when not listed.
+    QModelIndex index(const QString& path, int column = 0) const;
+    using QAbstractTableModel::index;
+
+    // The name and path as shown: bytes that are no valid UTF-8 read U+FFFD.
+    QString fileName(const QModelIndex& index) const;
+    QString filePath(const QModelIndex& index) const;
+    // The row's path as it is on disk, the bytes of its name kept.
     QString path_of(const QModelIndex& index) const;
+    bool isDir(const QModelIndex& index) const;
+    qint64 size(const QModelIndex& index) const;
+    QString type(const QModelIndex& index) const;
+    QDateTime lastModified(const QModelIndex& index) const;
 
     // The size text the list shows for a row (empty for folders).
     QString size_text(const QModelIndex& index) const;
+
+signals:
+    // The folder at `path` has been read (and the rows of its odd names are in).
+    void directoryLoaded(const QString& path);
+
+private:
+    // A row: an entry of the QFileSystemModel, or a name Qt skipped.
+    struct Row {
+        QPersistentModelIndex source;  // valid for the QFileSystemModel's entries
+        QString name;                  // the name's bytes, for the others
+        PathStat stat;
+        QString type;
+    };
+    const Row* row_at(const QModelIndex& index) const;
+    QString row_name(const Row& r) const;  // as shown
+    bool row_is_dir(const Row& r) const;
+    qint64 row_size(const Row& r) const;
+    QString row_type(const Row& r) const;
+    QDateTime row_date(const Row& r) const;
+    bool less(const Row& a, const Row& b) const;  // by the current sort
+    bool less_ascending(const Row& a, const Row& b) const;
+    const QCollator& natural_order() const;
+    bool in_order(int row) const;                 // against its neighbours
+
+    bool is_root(const QModelIndex& source_parent) const;
+    int row_of_source(int source_row) const;
+    void rebuild();
+    void sort_rows();
+    void add_rows(std::vector<Row> rows);
+    QSet<QString> odd_names() const;
+    void read_odd_names();
+    Row odd_row(const QString& name) const;
+
+    void source_inserted(const QModelIndex& parent, int first, int last);
+    void source_removing(const QModelIndex& parent, int first, int last);
+    void source_changed(const QModelIndex& top_left, const QModelIndex& bottom_right);
+    void source_loaded(const QString& path);
+
+    QFileSystemModel* fs_ = nullptr;
+    QString root_path_;
+    QPersistentModelIndex root_;
+    bool rooted_ = false;
+    std::vector<Row> rows_;
+    int sort_column_ = NameColumn;
+    Qt::SortOrder sort_order_ = Qt::AscendingOrder;
+    // Source row -> row, rebuilt when either side has moved.
+    mutable std::vector<int> from_source_;
+    mutable bool from_source_valid_ = false;
+    mutable std::unique_ptr<QCollator> collator_;
 };
 
 }  // namespace lumtrex

@@ -215,7 +215,7 @@ void MainWindow::start_up(const MainWindowDeps& deps)
 
     state_.media_exts = media_exts_from_mime_db();
 
-    connect(list_model_, &QFileSystemModel::directoryLoaded, this, &MainWindow::directory_loaded);
+    connect(list_model_, &FileListModel::directoryLoaded, this, &MainWindow::directory_loaded);
 
     // Stored settings. Without a stored folder (or when it is gone) the tree
     // starts at the user's home folder.

@@ -20,7 +20,7 @@ MovieStillsHost movie_stills_host(MainWindow& w)
         QItemSelectionModel* sel = w.file_list()->selectionModel();
         for (int r : w.selected_rows()) {
             const QModelIndex i = w.row_index(r);
-            if (!keep.contains(w.list_model()->filePath(i)))
+            if (!keep.contains(w.list_model()->path_of(i)))
                 sel->select(i, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         }
     };

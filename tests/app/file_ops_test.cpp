@@ -3,6 +3,7 @@
 // folder, transforms, desktop background and GIF to frames.
 #include "app/preview_pane.h"
 #include "app/progress_panel.h"
+#include "app/selection_status.h"
 #include "imaging/animation/gif_anim.h"
 #include "imaging/animation/gif_frames.h"
 #include "imaging/animation/gif_writer.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -468,6 +470,66 @@ TEST_F(FileOps, BatchTransformFromTheWindowRewritesPicturesAndAnimations)
     press("ToolButton14");
     EXPECT_EQ(w->state().view_bmp.width(), 64);
     EXPECT_TRUE(w->panel_text(0).contains(QStringLiteral("64 x 48")));
+}
+
+TEST_F(FileOps, PictureWhoseNameIsNoUtf8IsListedSortedAndTurnedFromTheWindow)
+{
+    const auto jpeg = [](int width, int height) {
+        QByteArray b;
+        encode_jpeg(test::photo_like(width, height), 90, b);
+        return b;
+    };
+    write(QStringLiteral("apple.jpg"), jpeg(8, 8));
+    write(QStringLiteral("dog.jpg"), jpeg(8, 8));
+    write(QStringLiteral("zoo.txt"), "z");
+    QDir().mkpath(file(QStringLiteral("album")));
+    // Qt's own directory reading skips this name.
+    const QByteArray raw = QFile::encodeName(folder) + "/caf\xe9.jpg";
+    const QByteArray picture = jpeg(64, 48);
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, picture.constData(), std::size_t(picture.size())), picture.size());
+    ::close(fd);
+    open();
+
+    const QString shown = QStringLiteral("caf") + QChar(QChar::ReplacementCharacter) + QStringLiteral(".jpg");
+    const QStringList sorted{QStringLiteral("album"), QStringLiteral("apple.jpg"), shown, QStringLiteral("dog.jpg"),
+                             QStringLiteral("zoo.txt")};
+    EXPECT_EQ(names(), sorted);
+    w->file_list()->sortByColumn(FileListModel::NameColumn, Qt::DescendingOrder);
+    QStringList reversed = sorted;
+    std::reverse(reversed.begin(), reversed.end());
+    EXPECT_EQ(names(), reversed);
+    w->file_list()->sortByColumn(FileListModel::NameColumn, Qt::AscendingOrder);
+    ASSERT_EQ(names(), sorted);
+
+    // Its row reads like the others: name on screen, size, type, date.
+    FileListModel* m = w->list_model();
+    const QModelIndex row = w->row_index(row_of(shown));
+    EXPECT_EQ(m->data(row).toString(), shown);
+    EXPECT_EQ(m->data(row.siblingAtColumn(FileListModel::SizeColumn)).toString(), size_text_kb(picture.size()));
+    EXPECT_EQ(m->data(row.siblingAtColumn(FileListModel::TypeColumn)).toString(),
+              m->data(w->row_index(row_of(QStringLiteral("apple.jpg"))).siblingAtColumn(FileListModel::TypeColumn)).toString());
+    EXPECT_FALSE(m->data(row.siblingAtColumn(FileListModel::DateColumn)).toString().isEmpty());
+    EXPECT_EQ(m->path_of(row), path_from_native(raw));
+    EXPECT_EQ(m->index(path_from_native(raw)), row);
+
+    // Selected, it is previewed; the one-click rotation turns the file itself.
+    select({shown});
+    EXPECT_TRUE(w->state().pic_loaded);
+    EXPECT_EQ(w->state().view_bmp.width(), 64);
+    EXPECT_EQ(w->selected_paths(), QStringList{path_from_native(raw)});
+    press("ToolButton4");
+    const Bitmap turned = load_preview(path_from_native(raw)).bitmap;
+    EXPECT_EQ(turned.width(), 48);
+    EXPECT_EQ(turned.height(), 64);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+    EXPECT_EQ(names(), sorted);
+
+    // The list follows the disk for such names too.
+    ASSERT_EQ(::unlink(raw.constData()), 0);  // also a name the clean-up of the folder cannot spell
+    ASSERT_TRUE(wait_rows(4)) << names().join(' ').toStdString();
+    EXPECT_EQ(row_of(shown), -1);
 }
 
 TEST_F(FileOps, StopEndsTheBatchAfterTheFileInHand)
