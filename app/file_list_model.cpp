@@ -100,9 +100,10 @@ FileListModel::Row FileListModel::odd_row(const QString& name) const
     if (r.stat.is_dir) {
         r.type = fs_->iconProvider()->type(QFileInfo(root_path_));
     } else {
-        // The type QFileSystemModel gives: by the name, by the content where the name says nothing.
+        // The type QFileSystemModel gives: by the name, by the content where the
+        // name says nothing (only a regular file's: reading a FIFO would wait).
         QFile file;
-        const QMimeType mime = open_for_reading(file, path)
+        const QMimeType mime = r.stat.is_file && open_for_reading(file, path)
                                    ? QMimeDatabase().mimeTypeForFileNameAndData(path_for_display(name), &file)
                                    : QMimeDatabase().mimeTypeForFile(path_for_display(name), QMimeDatabase::MatchExtension);
         r.type = mime.comment().isEmpty() ? mime.name() : mime.comment();
