@@ -484,7 +484,7 @@ void MainWindow::list_double_click(const QModelIndex& index)
     // Otherwise the file opens in the program the desktop has for it; the user
     // hears when there is none.
     if (item.isValid())
-        open_with_desktop(list_model_->filePath(item), this,
+        open_with_desktop(list_model_->path_of(item), this,
                           [this] { prompt_->tell(QString::fromUtf8(kNoProgramText)); });
 }
 

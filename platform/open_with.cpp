@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "imaging/files/native_path.h"
+
 namespace lumtrex {
 
 const char* const kNoProgramText = "没有可以打开此文件的程序！";
@@ -25,7 +27,8 @@ void open_with_desktop(const QString& path, QObject* context, std::function<void
     // The opener exits once the program is started (or with a non-zero code
     // when there is none); it is not parented, so closing the window does not
     // take a starting program down with it. An absolute path never reads as an
-    // option.
+    // option. A name that is no valid UTF-8 goes as a file URI: its bytes
+    // would not survive the way to the opener's argument list.
     auto* p = new QProcess;
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p->setStandardOutputFile(QProcess::nullDevice());
@@ -42,7 +45,8 @@ void open_with_desktop(const QString& path, QObject* context, std::function<void
         if (e == QProcess::FailedToStart)
             p->deleteLater();
     });
-    p->start(opener, {QFileInfo(path).absoluteFilePath()});
+    const QString target = has_escaped_bytes(path) ? QString::fromLatin1(file_uri(path)) : QFileInfo(path).absoluteFilePath();
+    p->start(opener, {target});
 }
 
 }  // namespace lumtrex

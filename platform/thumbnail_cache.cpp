@@ -151,26 +151,7 @@ std::optional<FileStamp> ThumbnailCache::stamp_of(const QString& file)
     return FileStamp{qint64(st.st_mtim.tv_sec), qint64(st.st_size), qint64(st.st_ctim.tv_sec)};
 }
 
-QByteArray ThumbnailCache::file_uri(const QString& file)
-{
-    // The characters a path keeps unescaped: letters, digits and -_.!~*'()/:@&=+$,
-    static const char kKeep[] = "-_.!~*'()/:@&=+$,";
-    const QByteArray path = path_to_native(absolute_path(file));
-    QByteArray uri = "file://";
-    for (const char c : path) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-            (u != 0 && std::strchr(kKeep, u))) {
-            uri += c;
-        } else {
-            static const char kHex[] = "0123456789ABCDEF";
-            uri += '%';
-            uri += kHex[u >> 4];
-            uri += kHex[u & 15];
-        }
-    }
-    return uri;
-}
+QByteArray ThumbnailCache::file_uri(const QString& file) { return lumtrex::file_uri(file); }
 
 QString ThumbnailCache::entry_path(const QString& file) const
 {

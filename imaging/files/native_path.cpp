@@ -269,4 +269,25 @@ bool make_folders(const QString& folder)
     return ::mkdir(path_to_native(abs).constData(), 0777) == 0 || (errno == EEXIST && is_dir(abs));
 }
 
+QByteArray file_uri(const QString& path)
+{
+    // The characters a path keeps unescaped: letters, digits and -_.!~*'()/:@&=+$,
+    static const char kKeep[] = "-_.!~*'()/:@&=+$,";
+    const QByteArray bytes = path_to_native(absolute_path(path));
+    QByteArray uri = "file://";
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+            (u != 0 && std::strchr(kKeep, u))) {
+            uri += c;
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[u >> 4];
+            uri += kHex[u & 15];
+        }
+    }
+    return uri;
+}
+
 }  // namespace lumtrex

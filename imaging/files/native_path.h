@@ -31,6 +31,12 @@ QString path_for_display(const QString& path);
 // True when the path holds escaped bytes (the name is not valid UTF-8).
 bool has_escaped_bytes(const QString& path);
 
+// "file://" and the absolute path's bytes, every byte outside the characters a
+// path may hold percent-encoded, as the desktop's file managers write it. Unlike
+// the path itself, this names a file whose name is no valid UTF-8 exactly, in
+// plain ASCII, for the desktop's programs.
+QByteArray file_uri(const QString& path);
+
 // The absolute, cleaned form of a path (relative ones from the current folder),
 // keeping escaped bytes, unlike QFileInfo::absoluteFilePath.
 QString absolute_path(const QString& path);

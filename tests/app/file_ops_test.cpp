@@ -691,6 +691,29 @@ TEST_F(FileOps, OpeningAFileNoProgramTakesSaysSo)
     EXPECT_EQ(QString::fromUtf8(read_all(tmp.file(QStringLiteral("open.log")))), file(QStringLiteral("data.xyz")) + '\n');
 }
 
+TEST_F(FileOps, AFileWhoseNameIsNoUtf8OpensByItsUri)
+{
+    // The opener gets the name's bytes percent-encoded; the row's screen name
+    // (with U+FFFD) would name no file.
+    const QByteArray raw = QFile::encodeName(folder) + "/caf\xe9 1.xyz";
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    StandIns tools(tmp.file(QStringLiteral("bin")));
+    tools.add(QStringLiteral("xdg-open"), tmp.file(QStringLiteral("open.log")), 0);
+    open();
+    const QString shown = QStringLiteral("caf") + QChar(QChar::ReplacementCharacter) + QStringLiteral(" 1.xyz");
+    ASSERT_TRUE(names().contains(shown));
+    const QRect r = w->file_list()->visualRect(w->row_index(row_of(shown)));
+    QTest::mouseClick(w->file_list()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(w->file_list()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    const QString log = tmp.file(QStringLiteral("open.log"));
+    for (int i = 0; i < 200 && read_all(log).isEmpty(); ++i)
+        QTest::qWait(25);
+    EXPECT_EQ(read_all(log), file_uri(path_from_native(raw)) + '\n');
+    EXPECT_TRUE(read_all(log).startsWith("file:///") && read_all(log).endsWith("/caf%E9%201.xyz\n")) << read_all(log).toStdString();
+}
+
 TEST_F(FileOps, FoldersComeFirstInNaturalOrderWithTheirTypeName)
 {
     // The program's language decides the order of names, as at start.
