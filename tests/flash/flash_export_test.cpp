@@ -1,6 +1,7 @@
 // The Flash export's headless half on a real player: numbered files and a GIF,
 // checked frame by frame by colour and place.
 #include "imaging/prompt.h"
+#include "tests/flash/suite_engine.h"
 #include "tests/support/swf_fixture.h"
 #include "tests/support/test_support.h"
 #include "tools/flash/flash_export.h"
@@ -33,13 +34,7 @@ class FlashExport : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        QString error;
-        player_ = RufflePlayer::create(QStringLiteral(LUMTREX_RUFFLE_DIR), error).release();
-        why_ = error;
-        if (player_) {
-            player_->widget()->resize(160, 120);
-            player_->widget()->show();
-        }
+        player_ = test::start_suite_engine(why_, true);
     }
     static void TearDownTestSuite()
     {

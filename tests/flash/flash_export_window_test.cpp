@@ -2,6 +2,7 @@
 // numbered files, the GIF, the preset sizes, stopping, and bad movies.
 #include "app/flash_player.h"
 #include "imaging/prompt.h"
+#include "tests/flash/suite_engine.h"
 #include "tests/support/swf_fixture.h"
 #include "tests/support/test_support.h"
 #include "tools/flash/flash_export.h"
@@ -107,9 +108,7 @@ class FlashExportWindowRun : public FlashExportWindowTest {
 protected:
     static void SetUpTestSuite()
     {
-        QString error;
-        engine_ = RufflePlayer::create(QStringLiteral(LUMTREX_RUFFLE_DIR), error).release();
-        why_ = error;
+        engine_ = test::start_suite_engine(why_, false);
     }
     static void TearDownTestSuite()
     {

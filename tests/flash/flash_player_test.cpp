@@ -1,5 +1,6 @@
 // The Flash player on the web engine: frame counts, exact frames, playback,
 // no network, and a clean failure without the engine files.
+#include "tests/flash/suite_engine.h"
 #include "tests/support/swf_fixture.h"
 #include "tests/support/test_support.h"
 #include "tools/flash/player/ruffle_player.h"
@@ -49,14 +50,7 @@ class FlashPlayer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        QString error;
-        player_ = RufflePlayer::create(QStringLiteral(LUMTREX_RUFFLE_DIR), error).release();
-        if (!player_)
-            why_ = error;
-        else {
-            player_->widget()->resize(160, 120);
-            player_->widget()->show();
-        }
+        player_ = test::start_suite_engine(why_, true);
     }
     static void TearDownTestSuite()
     {
