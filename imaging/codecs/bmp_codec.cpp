@@ -365,11 +365,11 @@ ImageResult decode_bmp(const QByteArray& file)
     return r;
 }
 
-bool bmp_header(const QByteArray& head, std::size_t file_size, BmpHeader& out)
+bool bmp_header(const QByteArray& head, std::size_t file_size, DecodedHeader& out)
 {
     const Bytes in{reinterpret_cast<const std::uint8_t*>(head.constData()), std::size_t(head.size())};
     Layout L;
-    out = BmpHeader{};
+    out = DecodedHeader{};
     if (in.n > file_size || !read_layout(in, file_size, L).isEmpty())
         return false;
     if (L.rle()) {

@@ -2,6 +2,7 @@
 // palettes and run-length types stay exactly as the program needs them.
 #pragma once
 
+#include "imaging/codecs/decoded_header.h"
 #include "imaging/codecs/image_result.h"
 
 #include <QByteArray>
@@ -18,18 +19,12 @@ namespace lumtrex {
 // damaged or truncated files give an error.
 ImageResult decode_bmp(const QByteArray& file);
 
-// What decode_bmp would give, without the pixels.
-struct BmpHeader {
-    int width = 0, height = 0;
-    PixelFormat format = PixelFormat::Bit24;  // of the bitmap decode_bmp makes
-    PixelFormat depth = PixelFormat::Bit24;   // decode_bmp's `depth`
-    bool needs_whole_file = false;            // a run-length file: ask again with all of it
-};
-// Makes every check decode_bmp makes before it reads pixels, on `head`, the start
-// of a file of `file_size` bytes (headers and palette lie in its first kilobytes).
-// A run-length stream is walked as decoding would walk it, which needs the whole
-// file. False wherever decode_bmp would refuse the file or only it can tell.
-bool bmp_header(const QByteArray& head, std::size_t file_size, BmpHeader& out);
+// What decode_bmp would give, without the pixels: makes every check decode_bmp makes
+// before it reads pixels, on `head`, the start of a file of `file_size` bytes
+// (headers and palette lie in its first kilobytes). A run-length stream is walked as
+// decoding would walk it, which needs the whole file. False wherever decode_bmp
+// would refuse the file or only it can tell.
+bool bmp_header(const QByteArray& head, std::size_t file_size, DecodedHeader& out);
 // Writes the bitmap in its own format: 1, 4, 8 with its palette; 15 as 16-bit
 // BI_RGB; 16 as 5-6-5 bit fields; 24; 32 with alpha in the fourth byte. False when
 // the bitmap is empty or the file would be too large.

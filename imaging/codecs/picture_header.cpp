@@ -316,11 +316,10 @@ std::optional<PictureHeader> gif_picture(const FileHead& f)
 
 // Our own decoders make their checks on the header and, for run-length files,
 // on a walk through the stream that stores no pixels.
-template <typename Header>
 std::optional<PictureHeader> own_picture(FileHead& f, const QString& path,
-                                         bool (*probe)(const QByteArray&, std::size_t, Header&))
+                                         bool (*probe)(const QByteArray&, std::size_t, DecodedHeader&))
 {
-    Header h;
+    DecodedHeader h;
     bool ok = probe(f.bytes, f.file_size, h);
     if (!ok && h.needs_whole_file && f.read_whole(path))
         ok = probe(f.bytes, f.file_size, h);
@@ -340,7 +339,7 @@ std::optional<PictureHeader> tiff_picture(const QString& path)
     QFile file;
     if (!open_for_reading(file, path) || file.size() <= 0 || file.size() > kMaxFileBytes)
         return std::nullopt;
-    TiffHeader h;
+    DecodedHeader h;
     if (!tiff_header(file.handle(), std::uint64_t(file.size()), h) ||
         !storable(std::uint64_t(h.width), std::uint64_t(h.height), h.format))
         return std::nullopt;

@@ -290,12 +290,12 @@ ImageResult decode_tga(const QByteArray& file)
     return r;
 }
 
-bool tga_header(const QByteArray& head, std::size_t file_size, TgaHeader& out)
+bool tga_header(const QByteArray& head, std::size_t file_size, DecodedHeader& out)
 {
     const auto* d = reinterpret_cast<const std::uint8_t*>(head.constData());
     const std::size_t avail = std::size_t(head.size());
     Layout L;
-    out = TgaHeader{};
+    out = DecodedHeader{};
     if (avail > file_size || !read_layout(d, avail, file_size, L).isEmpty())
         return false;
     if (L.rle) {

@@ -1,6 +1,7 @@
 // Targa files, read and written by our own code.
 #pragma once
 
+#include "imaging/codecs/decoded_header.h"
 #include "imaging/codecs/image_result.h"
 
 #include <QByteArray>
@@ -15,17 +16,11 @@ namespace lumtrex {
 // the data; damaged or truncated files give an error.
 ImageResult decode_tga(const QByteArray& file);
 
-// What decode_tga would give, without the pixels.
-struct TgaHeader {
-    int width = 0, height = 0;
-    PixelFormat format = PixelFormat::Bit24;  // of the bitmap decode_tga makes
-    PixelFormat depth = PixelFormat::Bit24;   // decode_tga's `depth`
-    bool needs_whole_file = false;            // a run-length file: ask again with all of it
-};
-// Makes every check decode_tga makes before it reads pixels, on `head`, the start
-// of a file of `file_size` bytes. A run-length stream is walked as decoding walks
-// it, which needs the whole file. False wherever decode_tga would refuse the file.
-bool tga_header(const QByteArray& head, std::size_t file_size, TgaHeader& out);
+// What decode_tga would give, without the pixels: makes every check decode_tga makes
+// before it reads pixels, on `head`, the start of a file of `file_size` bytes. A
+// run-length stream is walked as decoding walks it, which needs the whole file.
+// False wherever decode_tga would refuse the file.
+bool tga_header(const QByteArray& head, std::size_t file_size, DecodedHeader& out);
 // Writes a run-length compressed Targa, bottom-left origin, with the version 2
 // footer: type 9 for an 8-bit palette picture (24-bit colour map), type 10 for
 // 15/16 (written as 16-bit A1R5G5B5, every pixel opaque; 5-6-5 green loses its

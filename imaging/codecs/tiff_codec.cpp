@@ -441,9 +441,9 @@ ImageResult decode_tiff(const QByteArray& file)
     return r;
 }
 
-bool tiff_header(int fd, std::uint64_t file_size, TiffHeader& out)
+bool tiff_header(int fd, std::uint64_t file_size, DecodedHeader& out)
 {
-    out = TiffHeader{};
+    out = DecodedHeader{};
     if (fd < 0 || file_size == 0)
         return false;
     MemFile f;

@@ -37,7 +37,7 @@ bool encode_tiff(const Bitmap& bmp, QByteArray& out)
     return t && t->encode_tiff(bmp, out);
 }
 
-bool tiff_header(int fd, std::uint64_t file_size, TiffHeader& out)
+bool tiff_header(int fd, std::uint64_t file_size, DecodedHeader& out)
 {
     const TiffCodecs* t = tiff_codecs(nullptr);
     return t && t->tiff_header(fd, file_size, out);

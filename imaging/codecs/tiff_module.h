@@ -14,7 +14,7 @@ struct TiffCodecs {
     int version;
     ImageResult (*decode_tiff)(const QByteArray& file);
     bool (*encode_tiff)(const Bitmap& bmp, QByteArray& out);
-    bool (*tiff_header)(int fd, std::uint64_t file_size, TiffHeader& out);
+    bool (*tiff_header)(int fd, std::uint64_t file_size, DecodedHeader& out);
 };
 
 constexpr int kTiffModuleVersion = 2;

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.ok())
         lumtrex::fuzz::touch(r.bitmap);
     // The header read, on the whole file and on its first bytes only.
-    lumtrex::TgaHeader h;
+    lumtrex::DecodedHeader h;
     lumtrex::fuzz::check_header(lumtrex::tga_header(file, size, h), h, r, true);
     lumtrex::fuzz::check_header(lumtrex::tga_header(file.left(64), size, h), h, r, true);
     return 0;

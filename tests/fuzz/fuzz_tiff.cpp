@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int fd = memfd_create("fuzz.tif", 0);
     if (fd >= 0) {
         if (size == 0 || write(fd, data, size) == ssize_t(size)) {
-            lumtrex::TiffHeader h;
+            lumtrex::DecodedHeader h;
             lumtrex::fuzz::check_header(lumtrex::tiff_header(fd, size, h), h, r, false);
         }
         close(fd);
