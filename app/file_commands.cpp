@@ -37,10 +37,9 @@ const char* const kNewFolderName = "新建文件夹";
 
 QString new_folder_name(const QString& folder)
 {
-    const QDir dir(folder);
     const QString base = QString::fromUtf8(kNewFolderName);
     QString name = base;
-    for (int k = 1; QFileInfo::exists(dir.filePath(name)) || QFileInfo(dir.filePath(name)).isSymLink(); ++k)
+    for (int k = 1; path_exists(folder + QLatin1Char('/') + name); ++k)
         name = base + QLatin1Char('-') + QString::number(k);
     return name;
 }
@@ -150,14 +149,12 @@ void FileCommands::new_folder()
     const QString folder = w_.current_folder();
     if (folder.isEmpty())
         return;
-    const QDir dir(folder);
-    const QString name = new_folder_name(folder);
-    if (dir.mkdir(name))
+    const QString name = folder + QLatin1Char('/') + new_folder_name(folder);
+    if (make_folder(name))
         return;
     // Taken meanwhile, or the folder refuses: a few more names, then give up.
     for (int k = 1; k <= 20; ++k)
-        if (const QString next = name + QLatin1Char('-') + QString::number(k);
-            !QFileInfo(dir.filePath(next)).exists() && dir.mkdir(next))
+        if (const QString next = name + QLatin1Char('-') + QString::number(k); !path_exists(next) && make_folder(next))
             return;
     w_.prompt().tell(QString::fromUtf8(kFileOpFailedText));
 }

@@ -1,13 +1,16 @@
 #include "app/file_list_model.h"
 
 #include "app/selection_status.h"
+#include "platform/folder_watch.h"
 
 #include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileSystemModel>
+#include <QIcon>
 #include <QMimeDatabase>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -38,32 +41,56 @@ FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent), fs_
         endResetModel();
     });
     connect(fs_, &QFileSystemModel::directoryLoaded, this, &FileListModel::source_loaded);
+
+    watch_ = new FolderWatch(this);
+    connect(watch_, &FolderWatch::changed, this, [this] {
+        if (raw_root_)
+            read_odd_names();
+    });
 }
 
 // ---- folder ----
 
 QModelIndex FileListModel::setRootPath(const QString& path)
 {
-    const QModelIndex source_root = fs_->setRootPath(path);
+    const QString clean = path.isEmpty() ? QString() : QDir::cleanPath(path);
+    const bool raw = has_escaped_bytes(clean);
+    // Qt cannot read a folder whose path is no valid UTF-8: its model is
+    // sent away from the folder before, and the rows come from the bytes.
+    const QModelIndex source_root = fs_->setRootPath(raw ? QString() : path);
     if (path.isEmpty())
         return {};
-    const QString clean = QDir::cleanPath(path);
     if (rooted_ && clean == root_path_) {
         read_odd_names();
+        if (raw_root_)
+            announce_raw_load();
         return {};
     }
     beginResetModel();
     root_path_ = clean;
-    root_ = source_root;
+    raw_root_ = raw;
+    root_ = raw ? QPersistentModelIndex() : QPersistentModelIndex(source_root);
     rooted_ = true;
     rebuild();
     endResetModel();
+    watch_->watch(raw ? clean : QString());
+    if (raw)
+        announce_raw_load();
     return {};
+}
+
+void FileListModel::announce_raw_load()
+{
+    // Read at once, but said once the caller is done, as Qt's model does.
+    QTimer::singleShot(0, this, [this, path = root_path_] {
+        if (raw_root_ && root_path_ == path)
+            emit directoryLoaded(path);
+    });
 }
 
 bool FileListModel::is_root(const QModelIndex& source_parent) const
 {
-    return rooted_ && source_parent == root_;
+    return rooted_ && !raw_root_ && source_parent == root_;
 }
 
 void FileListModel::rebuild()
@@ -73,10 +100,10 @@ void FileListModel::rebuild()
     from_source_valid_ = false;
     if (!rooted_)
         return;
-    const int n = fs_->rowCount(root_);
+    const int n = raw_root_ ? 0 : fs_->rowCount(root_);
     rows_.reserve(std::size_t(n));
     for (int r = 0; r < n; ++r)
-        rows_.push_back(Row{QPersistentModelIndex(fs_->index(r, 0, root_)), {}, {}, {}});
+        rows_.push_back(source_entry(fs_->index(r, 0, root_)));
     for (const QString& name : odd_names())
         rows_.push_back(odd_row(name));
     std::stable_sort(rows_.begin(), rows_.end(), [this](const Row& a, const Row& b) { return less(a, b); });
@@ -84,12 +111,12 @@ void FileListModel::rebuild()
 
 void FileListModel::source_loaded(const QString& path)
 {
-    if (rooted_ && QDir::cleanPath(path) == root_path_)
+    if (rooted_ && !raw_root_ && QDir::cleanPath(path) == root_path_)
         read_odd_names();
     emit directoryLoaded(path);
 }
 
-FileListModel::Row FileListModel::odd_row(const QString& name) const
+FileListModel::Row FileListModel::odd_row(const QString& name, const Row* before) const
 {
     Row r;
     r.name = name;
@@ -97,8 +124,16 @@ FileListModel::Row FileListModel::odd_row(const QString& name) const
     r.stat = path_stat(path);
     if (!r.stat.exists)
         r.stat = path_stat(path, false);  // a broken link
+    if (before && before->stat.exists == r.stat.exists && before->stat.is_dir == r.stat.is_dir &&
+        before->stat.is_file == r.stat.is_file && before->stat.size == r.stat.size &&
+        before->stat.modified == r.stat.modified) {
+        r.type = before->type;
+        r.icon = before->icon;
+        r.generic_icon = before->generic_icon;
+        return r;
+    }
     if (r.stat.is_dir) {
-        r.type = fs_->iconProvider()->type(QFileInfo(root_path_));
+        r.type = fs_->iconProvider()->type(QFileInfo(QDir::rootPath()));
     } else {
         // The type QFileSystemModel gives: by the name, by the content where the
         // name says nothing (only a regular file's: reading a FIFO would wait).
@@ -107,13 +142,20 @@ FileListModel::Row FileListModel::odd_row(const QString& name) const
                                    ? QMimeDatabase().mimeTypeForFileNameAndData(path_for_display(name), &file)
                                    : QMimeDatabase().mimeTypeForFile(path_for_display(name), QMimeDatabase::MatchExtension);
         r.type = mime.comment().isEmpty() ? mime.name() : mime.comment();
+        r.icon = mime.iconName();
+        r.generic_icon = mime.genericIconName();
     }
     return r;
 }
 
 QSet<QString> FileListModel::odd_names() const
 {
-    // Names whose bytes are no valid UTF-8 and that Qt did not list itself.
+    // Names whose bytes are no valid UTF-8 and that Qt did not list itself;
+    // in a folder Qt cannot read, every name.
+    if (raw_root_) {
+        const QStringList names = folder_names(root_path_);
+        return QSet<QString>(names.begin(), names.end());
+    }
     QSet<QString> listed;
     for (const Row& r : rows_)
         if (r.source.isValid())
@@ -142,7 +184,7 @@ void FileListModel::read_odd_names()
             continue;
         }
         odd.remove(r.name);
-        Row now = odd_row(r.name);
+        Row now = odd_row(r.name, &r);
         if (now.stat.size != r.stat.size || now.stat.modified != r.stat.modified ||
             now.stat.is_dir != r.stat.is_dir || now.type != r.type) {
             r = std::move(now);
@@ -194,7 +236,7 @@ void FileListModel::source_inserted(const QModelIndex& parent, int first, int la
         return;
     std::vector<Row> rows;
     for (int r = first; r <= last; ++r)
-        rows.push_back(Row{QPersistentModelIndex(fs_->index(r, 0, parent)), {}, {}, {}});
+        rows.push_back(source_entry(fs_->index(r, 0, parent)));
     add_rows(std::move(rows));
 }
 
@@ -375,7 +417,7 @@ QModelIndex FileListModel::index(const QString& path, int column) const
     if (!rooted_ || slash < 0 || QDir::cleanPath(clean.left(slash == 0 ? 1 : slash)) != root_path_)
         return {};
     const QString name = clean.mid(slash + 1);
-    if (!has_escaped_bytes(name)) {
+    if (!raw_root_ && !has_escaped_bytes(name)) {
         const QModelIndex s = fs_->index(clean);
         if (s.isValid() && s.parent() == root_) {
             const int row = row_of_source(s.row());
@@ -399,7 +441,7 @@ QString FileListModel::filePath(const QModelIndex& index) const
     const Row* r = row_at(index);
     if (!r)
         return {};
-    return r->source.isValid() ? fs_->filePath(r->source) : root_path_ + QLatin1Char('/') + path_for_display(r->name);
+    return r->source.isValid() ? fs_->filePath(r->source) : path_for_display(root_path_ + QLatin1Char('/') + r->name);
 }
 
 QString FileListModel::path_of(const QModelIndex& index) const
@@ -475,9 +517,18 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     if (index.column() == NameColumn) {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return path_for_display(r->name);
-        if (role == Qt::DecorationRole)
+        if (role == Qt::DecorationRole) {
+            // The theme's icon for the type, as Qt's model shows for the others.
+            if (!r->stat.is_dir) {
+                for (const QString& name : {r->icon, r->generic_icon}) {
+                    const QIcon icon = name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+                    if (!icon.isNull())
+                        return icon;
+                }
+            }
             return fs_->iconProvider()->icon(r->stat.is_dir ? QAbstractFileIconProvider::Folder
                                                             : QAbstractFileIconProvider::File);
+        }
     }
     return {};
 }
@@ -504,7 +555,7 @@ bool FileListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action
                                     const QModelIndex& parent) const
 {
     if (!parent.isValid())
-        return rooted_ && fs_->canDropMimeData(data, action, -1, -1, root_);
+        return rooted_ && !raw_root_ && fs_->canDropMimeData(data, action, -1, -1, root_);
     const Row* r = row_at(parent);
     return r && r->source.isValid() && fs_->canDropMimeData(data, action, -1, -1, r->source);
 }
@@ -512,7 +563,7 @@ bool FileListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action
 bool FileListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int, int, const QModelIndex& parent)
 {
     if (!parent.isValid())
-        return rooted_ && fs_->dropMimeData(data, action, -1, -1, root_);
+        return rooted_ && !raw_root_ && fs_->dropMimeData(data, action, -1, -1, root_);
     const Row* r = row_at(parent);
     return r && r->source.isValid() && fs_->dropMimeData(data, action, -1, -1, r->source);
 }

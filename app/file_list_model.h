@@ -7,7 +7,9 @@
 // no valid UTF-8 ("caf\xe9.jpg"); the model lists the folder by its bytes after
 // each load and adds those entries as rows of its own, sorted among the others.
 // Their names show U+FFFD on screen; path_of() gives their bytes
-// (imaging/files/native_path.h).
+// (imaging/files/native_path.h). A folder whose own path is no valid UTF-8
+// cannot be read by Qt at all: the model lists all its entries by their bytes
+// and follows the folder with a FolderWatch (platform/folder_watch.h).
 #pragma once
 
 #include "imaging/files/native_path.h"
@@ -22,6 +24,10 @@
 #include <vector>
 
 class QFileSystemModel;
+
+namespace lumtrex {
+class FolderWatch;
+}
 
 namespace lumtrex {
 
@@ -82,7 +88,14 @@ private:
         QString name;                  // the name's bytes, for the others
         PathStat stat;
         QString type;
+        QString icon, generic_icon;    // the theme's icon names for its type
     };
+    static Row source_entry(const QModelIndex& source)
+    {
+        Row r;
+        r.source = source;
+        return r;
+    }
     const Row* row_at(const QModelIndex& index) const;
     QString row_name(const Row& r) const;  // as shown
     bool row_is_dir(const Row& r) const;
@@ -101,7 +114,10 @@ private:
     void add_rows(std::vector<Row> rows);
     QSet<QString> odd_names() const;
     void read_odd_names();
-    Row odd_row(const QString& name) const;
+    void announce_raw_load();
+    // The row of a name read by its bytes; the type of `before` is kept when
+    // the entry has not changed since (finding a type may read the file).
+    Row odd_row(const QString& name, const Row* before = nullptr) const;
 
     void source_inserted(const QModelIndex& parent, int first, int last);
     void source_removing(const QModelIndex& parent, int first, int last);
@@ -112,6 +128,8 @@ private:
     QString root_path_;
     QPersistentModelIndex root_;
     bool rooted_ = false;
+    bool raw_root_ = false;  // the folder's path is no valid UTF-8: every row is read by its bytes
+    FolderWatch* watch_ = nullptr;
     std::vector<Row> rows_;
     int sort_column_ = NameColumn;
     Qt::SortOrder sort_order_ = Qt::AscendingOrder;

@@ -8,6 +8,7 @@
 #include "app/preview_pane.h"
 #include "app/thumbnails/thumbnail_view.h"
 #include "app/view_picture.h"
+#include "imaging/files/native_path.h"
 #include "imaging/pixels/exts.h"
 #include "platform/desktop_entry.h"
 #include "platform/hot_key.h"
@@ -231,11 +232,10 @@ void MainWindow::start_up(const MainWindowDeps& deps)
     // The command-line file: its folder is opened instead of the stored one, and
     // the file is looked up once the list has read the folder.
     if (!deps.args.isEmpty() && !deps.args.first().isEmpty()) {
-        const QFileInfo arg(deps.args.first());
-        const QString folder = arg.absolutePath();
-        if (QFileInfo(folder).isDir()) {
+        const QString folder = absolute_folder(deps.args.first());
+        if (is_dir(folder)) {
             start = folder;
-            cmd_file_ = arg.fileName();
+            cmd_file_ = QFileInfo(absolute_path(deps.args.first())).fileName();
             cmd_pending_ = !cmd_file_.isEmpty();
         }
     }
@@ -292,8 +292,13 @@ void MainWindow::shut_down()
     set_view(state_, Bitmap());
     state_.work_bmp = Bitmap();
     state_.paint_bmp = Bitmap();
-    // A failed write is not reported; the next start reads the defaults.
-    SettingsStore(settings_file_).write_main(state_.stored(folder_));
+    // A failed write is not reported; the next start reads the defaults. The
+    // settings are text: a folder whose path is no valid UTF-8 is stored as
+    // the nearest folder above it that has one.
+    QString stored = folder_;
+    while (has_escaped_bytes(stored))
+        stored = QFileInfo(stored).path();
+    SettingsStore(settings_file_).write_main(state_.stored(stored));
     preview_->stop_animation();
     preview_->close_media();
 }

@@ -9,6 +9,7 @@
 #include "app/view_picture.h"
 #include "imaging/animation/gif_anim.h"
 #include "imaging/codecs/loader.h"
+#include "imaging/files/native_path.h"
 #include "imaging/pixels/depth.h"
 #include "imaging/pixels/exts.h"
 #include "imaging/prompt.h"
@@ -73,7 +74,7 @@ void MainWindow::connect_browser()
 
 void MainWindow::set_folder(const QString& path)
 {
-    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString clean = absolute_path(path);
     if (clean == folder_)
         return;
     folder_ = clean;
@@ -85,6 +86,22 @@ void MainWindow::set_folder(const QString& path)
 void MainWindow::reveal_folder_in_tree()
 {
     // The tree follows; its own change notice comes back to set_folder and stops there.
+    if (has_escaped_bytes(folder_)) {
+        // The tree cannot show a folder whose path is no valid UTF-8: it
+        // shows the nearest folder above it instead, not as current, so that
+        // a click on it goes there.
+        QString up = folder_;
+        while (has_escaped_bytes(up))
+            up = QFileInfo(up).path();
+        const QModelIndex above = tree_model_->index(up);
+        tree_view_->setCurrentIndex(QModelIndex());
+        if (above.isValid()) {
+            for (QModelIndex i = above; i.isValid(); i = i.parent())
+                tree_view_->expand(i);
+            tree_view_->scrollTo(above);
+        }
+        return;
+    }
     const QModelIndex node = tree_model_->index(folder_);
     if (!node.isValid())
         return;
@@ -124,9 +141,10 @@ void MainWindow::parent_folder()
 {
     if (full_)
         return;
-    QDir dir(folder_);
-    if (dir.cdUp())
-        set_folder(dir.absolutePath());
+    // By the text of the path: the folder's name may be no valid UTF-8.
+    const QString up = QFileInfo(folder_).path();
+    if (up != folder_ && is_dir(up))
+        set_folder(up);
 }
 
 void MainWindow::directory_loaded(const QString& path)
@@ -147,7 +165,7 @@ void MainWindow::find_command_line_file()
     const int n = row_count();
     auto find = [&](const QString& prefix) {
         for (int r = 0; r < n; ++r)
-            if (list_model_->fileName(row_index(r)).startsWith(prefix, Qt::CaseInsensitive))
+            if (list_model_->fileName(row_index(r)).startsWith(path_for_display(prefix), Qt::CaseInsensitive))
                 return r;
         return -1;
     };
@@ -470,7 +488,7 @@ void MainWindow::list_double_click(const QModelIndex& index)
     // is not what a double-click on a folder asks for.
     const QModelIndex item = index.isValid() ? list_model_->index(index.row(), 0, index.parent()) : QModelIndex();
     if (item.isValid() && list_model_->isDir(item)) {
-        set_folder(list_model_->filePath(item));
+        set_folder(list_model_->path_of(item));
         return;
     }
     if (state_.pic_loaded) {

@@ -122,7 +122,20 @@ void PreviewPane::play_media(const QString& path)
     paintbox_->hide();
     video_->show();
     video_->raise();
-    player_->setSource(QUrl::fromLocalFile(path));
+    // The media back end opens files by a name it turns into UTF-8: a name
+    // that is no valid UTF-8 is opened here by its bytes and read from us.
+    media_file_.reset();
+    if (has_escaped_bytes(path)) {
+        auto file = std::make_unique<QFile>();
+        if (open_for_reading(*file, path)) {
+            media_file_ = std::move(file);
+            player_->setSourceDevice(media_file_.get(), QUrl::fromLocalFile(path_for_display(path)));
+        } else {
+            player_->setSource(QUrl::fromLocalFile(path_for_display(path)));  // reports the file missing
+        }
+    } else {
+        player_->setSource(QUrl::fromLocalFile(path));
+    }
     player_->play();
 }
 
@@ -141,6 +154,7 @@ void PreviewPane::close_media()
         player_->stop();
         player_->setSource(QUrl());
     }
+    media_file_.reset();
     video_->hide();
 }
 

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -99,6 +100,8 @@ private:
     QPointer<QMenu> picture_menu_;
     QPointer<QMenu> panel_menu_;
     QMediaPlayer* player_ = nullptr;
+    // The file being played when the player reads it from us (see play_media).
+    std::unique_ptr<QFile> media_file_;
     QAudioOutput* audio_ = nullptr;
     QVideoWidget* video_ = nullptr;
     FlashPlayer* flash_ = nullptr;

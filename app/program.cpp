@@ -12,6 +12,7 @@
 #include "app/quick_selection.h"
 #include "app/settings_dialog.h"
 #include "editor/window/editor_window.h"
+#include "imaging/files/native_path.h"
 #include "platform/app_paths.h"
 #include "platform/desktop_entry.h"
 #include "platform/media_types.h"
@@ -42,7 +43,10 @@ int run_program(int argc, char** argv)
     deps.prompt = &prompt;
     deps.desktop_entry_file = desktop_entry_file();
     deps.program_path = QCoreApplication::applicationFilePath();
-    deps.args = QCoreApplication::arguments().mid(1);
+    // The arguments by their bytes: a file name may be no valid UTF-8. The
+    // application has taken out the arguments that were its own.
+    for (int i = 1; i < argc; ++i)
+        deps.args << path_from_native(argv[i]);
 
     // The windows, in their fixed order; each lives until the program ends.
     MainWindow form1(deps);

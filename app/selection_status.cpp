@@ -1,5 +1,7 @@
 #include "app/selection_status.h"
 
+#include "imaging/files/native_path.h"
+
 namespace lumtrex {
 
 QString group_thousands(std::int64_t n)
@@ -54,7 +56,7 @@ QString multi_file_status(int count, std::int64_t total_kb)
     return s;
 }
 
-QString path_status(const QString& path) { return QStringLiteral("路径：") + path; }
+QString path_status(const QString& path) { return QStringLiteral("路径：") + path_for_display(path); }
 
 void SelectedSizes::record(int item, std::int64_t kb)
 {

@@ -269,6 +269,11 @@ bool make_folders(const QString& folder)
     return ::mkdir(path_to_native(abs).constData(), 0777) == 0 || (errno == EEXIST && is_dir(abs));
 }
 
+bool make_folder(const QString& folder)
+{
+    return ::mkdir(path_to_native(absolute_path(folder)).constData(), 0777) == 0;
+}
+
 QByteArray file_uri(const QString& path)
 {
     // The characters a path keeps unescaped: letters, digits and -_.!~*'()/:@&=+$,

@@ -71,5 +71,7 @@ QString path_on_disk(const QString& listed);
 QStringList folder_names(const QString& folder);
 // Creates the folder and its missing parents; true when the folder is there.
 bool make_folders(const QString& folder);
+// Creates the one folder; false when its parent is missing or anything has that name.
+bool make_folder(const QString& folder);
 
 }  // namespace lumtrex

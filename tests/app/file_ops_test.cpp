@@ -23,11 +23,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -530,6 +532,84 @@ TEST_F(FileOps, PictureWhoseNameIsNoUtf8IsListedSortedAndTurnedFromTheWindow)
     ASSERT_EQ(::unlink(raw.constData()), 0);  // also a name the clean-up of the folder cannot spell
     ASSERT_TRUE(wait_rows(4)) << names().join(' ').toStdString();
     EXPECT_EQ(row_of(shown), -1);
+}
+
+// Writes `bytes` to the file of that exact byte name.
+void write_raw(const QByteArray& name, const QByteArray& bytes)
+{
+    const int fd = ::open(name.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << name.constData();
+    ASSERT_EQ(::write(fd, bytes.constData(), std::size_t(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+TEST_F(FileOps, FolderWhoseNameIsNoUtf8IsEnteredFollowedAndLeft)
+{
+    const auto jpeg = [](int width, int height) {
+        QByteArray b;
+        encode_jpeg(test::photo_like(width, height), 90, b);
+        return b;
+    };
+    write(QStringLiteral("top.jpg"), jpeg(8, 8));
+    // Qt can neither list nor read this folder.
+    const QByteArray raw = QFile::encodeName(folder) + "/album\xe9";
+    ASSERT_EQ(::mkdir(raw.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((raw + "/sub").constData(), 0755), 0);
+    write_raw(raw + "/a.jpg", jpeg(40, 30));
+    write_raw(raw + "/caf\xe9.jpg", jpeg(64, 48));
+    struct Cleanup {  // names the temporary folder's clean-up cannot spell
+        QByteArray path;
+        ~Cleanup() { std::filesystem::remove_all(std::filesystem::path(path.toStdString())); }
+    } cleanup{raw};
+    open();
+
+    const QString album = path_from_native(raw);
+    const QString fffd(QChar::ReplacementCharacter);
+    const QString odd_picture = QStringLiteral("caf") + fffd + QStringLiteral(".jpg");
+    // Double-clicked in the list, it opens like any folder.
+    QSignalSpy loaded(w.get(), &MainWindow::folderLoaded);
+    const QRect r = w->file_list()->visualRect(w->row_index(row_of(QStringLiteral("album") + fffd)));
+    QTest::mouseClick(w->file_list()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    QTest::mouseDClick(w->file_list()->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+    EXPECT_EQ(w->current_folder(), album);
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000));
+    QCoreApplication::processEvents();
+    const QStringList listed{QStringLiteral("sub"), QStringLiteral("a.jpg"), odd_picture};
+    EXPECT_EQ(names(), listed);
+    EXPECT_EQ(w->list_model()->path_of(w->row_index(row_of(QStringLiteral("a.jpg")))), album + QStringLiteral("/a.jpg"));
+    EXPECT_EQ(w->list_model()->data(w->row_index(row_of(QStringLiteral("sub"))).siblingAtColumn(FileListModel::TypeColumn))
+                  .toString(),
+              QStringLiteral("文件夹"));
+    // The tree cannot show it: nothing there is current, so a click on the folder above goes there.
+    EXPECT_FALSE(w->folder_tree()->currentIndex().isValid());
+
+    // Its pictures are previewed, named on the status bar and turned from the toolbar.
+    select({odd_picture});
+    EXPECT_TRUE(w->state().pic_loaded);
+    EXPECT_EQ(w->state().view_bmp.width(), 64);
+    EXPECT_EQ(w->panel_text(1), QStringLiteral("路径：") + folder + QStringLiteral("/album") + fffd + QStringLiteral("/") + odd_picture);
+    EXPECT_FALSE(has_escaped_bytes(w->panel_text(1)));
+    select({QStringLiteral("a.jpg")});
+    press("ToolButton4");
+    EXPECT_EQ(load_preview(album + QStringLiteral("/a.jpg")).bitmap.width(), 30);
+    EXPECT_TRUE(prompt.shown.isEmpty()) << prompt.shown.join('\n').toStdString();
+
+    // The list follows the folder on disk; a new folder is made inside it.
+    write_raw(raw + "/new.txt", "n");
+    ASSERT_TRUE(wait_rows(4)) << names().join(' ').toStdString();
+    ASSERT_EQ(::unlink((raw + "/new.txt").constData()), 0);
+    ASSERT_TRUE(wait_rows(3)) << names().join(' ').toStdString();
+    trigger("N35");
+    EXPECT_TRUE(is_dir(album + QStringLiteral("/新建文件夹")));
+    ASSERT_TRUE(wait_rows(4)) << names().join(' ').toStdString();
+
+    // Up goes back; the settings, which are text, keep the folder above it.
+    w->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    EXPECT_EQ(w->current_folder(), folder);
+    go(album);
+    EXPECT_EQ(w->row_count(), 4);
+    w.reset();
+    EXPECT_EQ(SettingsStore(tmp.file(QStringLiteral("config/Lumtrex.ini"))).read_main().path, folder);
 }
 
 TEST_F(FileOps, StopEndsTheBatchAfterTheFileInHand)

@@ -55,7 +55,7 @@ TEST_F(PreviewReduced, PaintsWhatTheWholeDecodePaintedAndDecodesWholeOnDemand)
     ASSERT_GT(bw, 50);
     ASSERT_GT(bh, 50);
 
-    for (const QString name : {QStringLiteral("photo.jpg"), QStringLiteral("tall.jpeg"), QStringLiteral("grey.jpg")}) {
+    for (const QString& name : {QStringLiteral("photo.jpg"), QStringLiteral("tall.jpeg"), QStringLiteral("grey.jpg")}) {
         SCOPED_TRACE(name.toStdString());
         const ImageResult whole = load_preview(file(name));
         ASSERT_TRUE(whole.ok());
