@@ -48,8 +48,12 @@ void MainWindow::connect_browser()
     // under the view; keep the current folder in sight unless the user is busy
     // in the tree.
     connect(tree_model_, &QAbstractItemModel::layoutChanged, this, [this] {
-        if (!tree_view_->hasFocus() && tree_view_->currentIndex().isValid())
+        if (tree_view_->hasFocus())
+            return;
+        if (tree_view_->currentIndex().isValid())
             tree_view_->scrollTo(tree_view_->currentIndex());
+        else if (has_escaped_bytes(folder_))
+            reveal_folder_in_tree();  // the folder above the one the tree cannot show
     });
     connect(list_view_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &MainWindow::on_selection_changed);
