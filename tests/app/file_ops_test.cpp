@@ -438,13 +438,17 @@ QByteArray three_frame_gif()
     return bytes;
 }
 
+// A photo-like JPEG of that size.
+QByteArray jpeg(int width, int height)
+{
+    QByteArray b;
+    encode_jpeg(test::photo_like(width, height), 90, b);
+    return b;
+}
+
 TEST_F(FileOps, BatchTransformFromTheWindowRewritesPicturesAndAnimations)
 {
-    write(QStringLiteral("a.jpg"), [] {
-        QByteArray b;
-        encode_jpeg(test::photo_like(64, 48), 90, b);
-        return b;
-    }());
+    write(QStringLiteral("a.jpg"), jpeg(64, 48));
     write(QStringLiteral("anim.gif"), three_frame_gif());
     write(QStringLiteral("notes.txt"), "not a picture");
     open();
@@ -476,11 +480,6 @@ TEST_F(FileOps, BatchTransformFromTheWindowRewritesPicturesAndAnimations)
 
 TEST_F(FileOps, PictureWhoseNameIsNoUtf8IsListedSortedAndTurnedFromTheWindow)
 {
-    const auto jpeg = [](int width, int height) {
-        QByteArray b;
-        encode_jpeg(test::photo_like(width, height), 90, b);
-        return b;
-    };
     write(QStringLiteral("apple.jpg"), jpeg(8, 8));
     write(QStringLiteral("dog.jpg"), jpeg(8, 8));
     write(QStringLiteral("zoo.txt"), "z");
@@ -545,11 +544,6 @@ void write_raw(const QByteArray& name, const QByteArray& bytes)
 
 TEST_F(FileOps, FolderWhoseNameIsNoUtf8IsEnteredFollowedAndLeft)
 {
-    const auto jpeg = [](int width, int height) {
-        QByteArray b;
-        encode_jpeg(test::photo_like(width, height), 90, b);
-        return b;
-    };
     write(QStringLiteral("top.jpg"), jpeg(8, 8));
     // Qt can neither list nor read this folder.
     const QByteArray raw = QFile::encodeName(folder) + "/album\xe9";
