@@ -26,10 +26,8 @@
 class QFileSystemModel;
 
 namespace lumtrex {
-class FolderWatch;
-}
 
-namespace lumtrex {
+class FolderWatch;
 
 class FileListModel : public QAbstractTableModel {
     Q_OBJECT

@@ -295,10 +295,7 @@ void MainWindow::shut_down()
     // A failed write is not reported; the next start reads the defaults. The
     // settings are text: a folder whose path is no valid UTF-8 is stored as
     // the nearest folder above it that has one.
-    QString stored = folder_;
-    while (has_escaped_bytes(stored))
-        stored = QFileInfo(stored).path();
-    SettingsStore(settings_file_).write_main(state_.stored(stored));
+    SettingsStore(settings_file_).write_main(state_.stored(nearest_text_path(folder_)));
     preview_->stop_animation();
     preview_->close_media();
 }

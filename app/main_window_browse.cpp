@@ -94,10 +94,7 @@ void MainWindow::reveal_folder_in_tree()
         // The tree cannot show a folder whose path is no valid UTF-8: it
         // shows the nearest folder above it instead, not as current, so that
         // a click on it goes there.
-        QString up = folder_;
-        while (has_escaped_bytes(up))
-            up = QFileInfo(up).path();
-        const QModelIndex above = tree_model_->index(up);
+        const QModelIndex above = tree_model_->index(nearest_text_path(folder_));
         tree_view_->setCurrentIndex(QModelIndex());
         if (above.isValid()) {
             for (QModelIndex i = above; i.isValid(); i = i.parent())

@@ -124,7 +124,8 @@ void PreviewPane::play_media(const QString& path)
     video_->raise();
     // The media back end opens files by a name it turns into UTF-8: a name
     // that is no valid UTF-8 is opened here by its bytes and read from us.
-    media_file_.reset();
+    // A file handed over before stays open until the player has let go of it.
+    const std::unique_ptr<QFile> before = std::move(media_file_);
     if (has_escaped_bytes(path)) {
         auto file = std::make_unique<QFile>();
         if (open_for_reading(*file, path)) {

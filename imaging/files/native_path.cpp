@@ -177,6 +177,14 @@ QString absolute_folder(const QString& path)
     return slash <= 0 ? QStringLiteral("/") : abs.left(slash);
 }
 
+QString nearest_text_path(const QString& path)
+{
+    QString p = absolute_path(path);
+    while (has_escaped_bytes(p))
+        p = absolute_folder(p);
+    return p;
+}
+
 PathStat path_stat(const QString& path, bool follow_links)
 {
     PathStat s;

@@ -42,6 +42,9 @@ QByteArray file_uri(const QString& path);
 QString absolute_path(const QString& path);
 // The folder part of absolute_path(path).
 QString absolute_folder(const QString& path);
+// absolute_path(path), or where that holds escaped bytes, the nearest folder
+// above it whose path is valid UTF-8 (for what only takes text, like settings).
+QString nearest_text_path(const QString& path);
 
 struct PathStat {
     bool exists = false;

@@ -38,6 +38,7 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <vector>
 #include <unistd.h>
 
 namespace lumtrex {
@@ -523,26 +524,33 @@ TEST_F(MainWindowTest, MediaFilesGoToThePlayerAndStopWhenLeft)
     EXPECT_TRUE(prompt.shown.isEmpty());
 }
 
-TEST_F(MainWindowTest, MediaFileWhoseNameIsNoUtf8IsPlayed)
+TEST_F(MainWindowTest, MediaFilesWhoseNamesAreNoUtf8ArePlayed)
 {
-    const QByteArray raw = QFile::encodeName(folder) + "/tone\xe9.wav";
     const QByteArray sound = wav();
-    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, sound.constData(), std::size_t(sound.size())), sound.size());
-    ::close(fd);
+    const std::vector<QByteArray> raw{QFile::encodeName(folder) + "/tone\xe9.wav", QFile::encodeName(folder) + "/tune\xe9.wav"};
+    for (const QByteArray& name : raw) {
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, sound.constData(), std::size_t(sound.size())), sound.size());
+        ::close(fd);
+    }
     open();
-    click(QStringLiteral("tone") + QChar(QChar::ReplacementCharacter) + QStringLiteral(".wav"));
-    auto* player = w->findChild<QMediaPlayer*>(QStringLiteral("MediaPlayer1"));
-    ASSERT_NE(player, nullptr);
-    // The player reads the file: it loads it, or at worst finds no way to play
-    // sound here, but never reports the file missing.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return player->mediaStatus() != QMediaPlayer::LoadingMedia &&
-                                             player->mediaStatus() != QMediaPlayer::NoMedia; }, 10000));
-    EXPECT_NE(player->error(), QMediaPlayer::ResourceError) << player->errorString().toStdString();
-    EXPECT_NE(player->mediaStatus(), QMediaPlayer::InvalidMedia) << player->errorString().toStdString();
+    // One after the other: the second takes the player over from the first.
+    for (const char* base : {"tone", "tune"}) {
+        SCOPED_TRACE(base);
+        click(QString::fromLatin1(base) + QChar(QChar::ReplacementCharacter) + QStringLiteral(".wav"));
+        auto* player = w->findChild<QMediaPlayer*>(QStringLiteral("MediaPlayer1"));
+        ASSERT_NE(player, nullptr);
+        // The player reads the file: it loads it, or at worst finds no way to
+        // play sound here, but never reports the file missing.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return player->mediaStatus() != QMediaPlayer::LoadingMedia &&
+                                                 player->mediaStatus() != QMediaPlayer::NoMedia; }, 10000));
+        EXPECT_NE(player->error(), QMediaPlayer::ResourceError) << player->errorString().toStdString();
+        EXPECT_NE(player->mediaStatus(), QMediaPlayer::InvalidMedia) << player->errorString().toStdString();
+    }
     w.reset();
-    ::unlink(raw.constData());  // a name the temporary folder's clean-up cannot spell
+    for (const QByteArray& name : raw)
+        ::unlink(name.constData());  // names the temporary folder's clean-up cannot spell
 }
 
 TEST_F(MainWindowTest, FirstRunUsesDefaultsAndExitWritesTheSettings)

@@ -2,6 +2,7 @@
 #include "tests/support/test_support.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -119,6 +120,10 @@ TEST(NativePath, AbsolutePathsKeepTheBytes)
     EXPECT_EQ(absolute_path(QString()), base);
     EXPECT_EQ(absolute_path(QStringLiteral("/a//b/./c")), QStringLiteral("/a/b/c"));
     EXPECT_EQ(absolute_folder(QStringLiteral("/x")), QStringLiteral("/"));
+    // For what keeps only text: the nearest folder whose path has no escaped bytes.
+    EXPECT_EQ(nearest_text_path(rel), QFileInfo(base).path());
+    EXPECT_EQ(nearest_text_path(QStringLiteral("/a/b")), QStringLiteral("/a/b"));
+    EXPECT_EQ(nearest_text_path(QStringLiteral("/") + esc(0xff)), QStringLiteral("/"));
     ASSERT_EQ(::chdir(old), 0);
 }
 
