@@ -1,6 +1,7 @@
 #include "app/file_list_model.h"
 
 #include "app/selection_status.h"
+#include "platform/file_operation.h"
 #include "platform/folder_watch.h"
 
 #include <QCollator>
@@ -9,8 +10,10 @@
 #include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QIcon>
+#include <QMimeData>
 #include <QMimeDatabase>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <memory>
@@ -536,13 +539,14 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
-        return fs_->flags(root_);
+        return raw_root_ ? Qt::ItemFlags(Qt::ItemIsDropEnabled) : fs_->flags(root_);
     const Row* r = row_at(index);
     if (!r)
         return Qt::NoItemFlags;
     if (r->source.isValid())
         return fs_->flags(r->source.sibling(r->source.row(), index.column())) | Qt::ItemNeverHasChildren;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return r->stat.is_dir ? flags | Qt::ItemIsDropEnabled : flags;
 }
 
 // ---- dropping files ----
@@ -551,9 +555,34 @@ QStringList FileListModel::mimeTypes() const { return fs_->mimeTypes(); }
 
 Qt::DropActions FileListModel::supportedDropActions() const { return fs_->supportedDropActions(); }
 
+QString FileListModel::own_drop_folder(const QModelIndex& parent) const
+{
+    // The folders Qt's model cannot name: the list's own folder when its path
+    // is no valid UTF-8, and the folder rows read by their bytes.
+    if (!parent.isValid())
+        return rooted_ && raw_root_ ? root_path_ : QString();
+    const Row* r = row_at(parent);
+    return r && !r->source.isValid() && r->stat.is_dir ? path_of(parent) : QString();
+}
+
+namespace {
+
+// Dropped files never replace anything, and nothing is asked.
+class DropUi : public FileOpUi {
+public:
+    bool confirm_delete(int, const QString&) override { return false; }
+    bool confirm_overwrite(const QString&, bool) override { return false; }
+    bool progress(std::int64_t, std::int64_t) override { return true; }
+    void error(const QString&) override {}
+};
+
+}  // namespace
+
 bool FileListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
                                     const QModelIndex& parent) const
 {
+    if (!own_drop_folder(parent).isEmpty())
+        return data && data->hasUrls() && (action == Qt::CopyAction || action == Qt::MoveAction);
     if (!parent.isValid())
         return rooted_ && !raw_root_ && fs_->canDropMimeData(data, action, -1, -1, root_);
     const Row* r = row_at(parent);
@@ -562,6 +591,23 @@ bool FileListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action
 
 bool FileListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int, int, const QModelIndex& parent)
 {
+    if (const QString folder = own_drop_folder(parent); !folder.isEmpty()) {
+        if (!canDropMimeData(data, action, -1, -1, parent))
+            return false;
+        // As Qt's model does for the others: each local file copied (or moved)
+        // into the folder under its own name, never over an existing entry and
+        // never onto itself; the names taken by their bytes.
+        QStringList sources;
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile()) {
+                const QString source = path_from_native(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+                if (absolute_folder(source) != folder)
+                    sources << source;
+            }
+        DropUi ui;
+        return !sources.isEmpty() &&
+               file_operation(action == Qt::MoveAction ? FileOp::Move : FileOp::Copy, sources, folder, ui) == kFileOpOk;
+    }
     if (!parent.isValid())
         return rooted_ && !raw_root_ && fs_->dropMimeData(data, action, -1, -1, root_);
     const Row* r = row_at(parent);

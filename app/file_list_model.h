@@ -113,6 +113,7 @@ private:
     QSet<QString> odd_names() const;
     void read_odd_names();
     void announce_raw_load();
+    QString own_drop_folder(const QModelIndex& parent) const;  // empty: Qt's model takes the drop
     // The row of a name read by its bytes; the type of `before` is kept when
     // the entry has not changed since (finding a type may read the file).
     Row odd_row(const QString& name, const Row* before = nullptr) const;

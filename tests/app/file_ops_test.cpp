@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -597,11 +598,34 @@ TEST_F(FileOps, FolderWhoseNameIsNoUtf8IsEnteredFollowedAndLeft)
     EXPECT_TRUE(is_dir(album + QStringLiteral("/新建文件夹")));
     ASSERT_TRUE(wait_rows(4)) << names().join(' ').toStdString();
 
+    // Files dropped on the list are copied in, and onto a folder row into that
+    // folder; never over an entry of the same name.
+    FileListModel* m = w->list_model();
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(file(QStringLiteral("top.jpg")))});
+    EXPECT_TRUE(m->flags(QModelIndex()) & Qt::ItemIsDropEnabled);
+    ASSERT_TRUE(m->canDropMimeData(&dropped, Qt::CopyAction, -1, -1, QModelIndex()));
+    EXPECT_TRUE(m->dropMimeData(&dropped, Qt::CopyAction, -1, -1, QModelIndex()));
+    EXPECT_EQ(load_preview(album + QStringLiteral("/top.jpg")).bitmap.width(), 8);
+    ASSERT_TRUE(wait_rows(5)) << names().join(' ').toStdString();
+    const QModelIndex sub = w->row_index(row_of(QStringLiteral("sub")));
+    EXPECT_TRUE(m->flags(sub) & Qt::ItemIsDropEnabled);
+    QMimeData odd;
+    odd.setUrls({QUrl::fromEncoded(file_uri(album + QStringLiteral("/caf") + QChar(0xDCE9) + QStringLiteral(".jpg")))});
+    EXPECT_TRUE(m->dropMimeData(&odd, Qt::CopyAction, -1, -1, sub));
+    EXPECT_EQ(load_preview(album + QStringLiteral("/sub/caf") + QChar(0xDCE9) + QStringLiteral(".jpg")).bitmap.width(), 64);
+    write_raw(raw + "/sub/top.jpg", "already here");
+    m->dropMimeData(&dropped, Qt::CopyAction, -1, -1, sub);
+    QFile kept;
+    ASSERT_TRUE(open_for_reading(kept, album + QStringLiteral("/sub/top.jpg")));
+    EXPECT_EQ(kept.readAll(), QByteArray("already here"));
+    EXPECT_TRUE(is_file(file(QStringLiteral("top.jpg"))));
+
     // Up goes back; the settings, which are text, keep the folder above it.
     w->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     EXPECT_EQ(w->current_folder(), folder);
     go(album);
-    EXPECT_EQ(w->row_count(), 4);
+    EXPECT_EQ(w->row_count(), 5);
     w.reset();
     EXPECT_EQ(SettingsStore(tmp.file(QStringLiteral("config/Lumtrex.ini"))).read_main().path, folder);
 }
