@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "app/preview_pane.h"
 #include "app/progress_panel.h"
+#include "app/thumbnails/thumbnail_view.h"
 #include "app/view_picture.h"
 #include "imaging/animation/gif_anim.h"
 #include "imaging/animation/gif_frames.h"
@@ -76,7 +77,7 @@ QStringList FileCommands::collect_selection() const
     if (thumbs && thumbs->isVisible()) {
         for (int i = 0; i < thumbs->count(); ++i)
             if (thumbs->item(i)->isSelected())
-                paths << path_on_disk(folder.filePath(thumbs->item(i)->text()));
+                paths << folder.filePath(thumb_item_name(thumbs->item(i)));
         return paths;
     }
     return w_.selected_paths();

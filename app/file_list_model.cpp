@@ -20,6 +20,25 @@
 
 namespace lumtrex {
 
+namespace {
+
+// An entry read again is unchanged: its type (which may take reading it) still holds.
+bool same_entry(const PathStat& a, const PathStat& b)
+{
+    return a.exists == b.exists && a.is_file == b.is_file && a.is_dir == b.is_dir && a.size == b.size &&
+           a.modified == b.modified;
+}
+
+// Dropped files never replace anything, and nothing is asked.
+class DropUi : public FileOpUi {
+public:
+    bool confirm_delete(int, const QString&) override { return false; }
+    bool confirm_overwrite(const QString&, bool) override { return false; }
+    bool progress(std::int64_t, std::int64_t) override { return true; }
+    void error(const QString&) override {}
+};
+
+}  // namespace
 
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent), fs_(new QFileSystemModel(this))
 {
@@ -127,9 +146,7 @@ FileListModel::Row FileListModel::odd_row(const QString& name, const Row* before
     r.stat = path_stat(path);
     if (!r.stat.exists)
         r.stat = path_stat(path, false);  // a broken link
-    if (before && before->stat.exists == r.stat.exists && before->stat.is_dir == r.stat.is_dir &&
-        before->stat.is_file == r.stat.is_file && before->stat.size == r.stat.size &&
-        before->stat.modified == r.stat.modified) {
+    if (before && same_entry(before->stat, r.stat)) {
         r.type = before->type;
         r.icon = before->icon;
         r.generic_icon = before->generic_icon;
@@ -188,8 +205,7 @@ void FileListModel::read_odd_names()
         }
         odd.remove(r.name);
         Row now = odd_row(r.name, &r);
-        if (now.stat.size != r.stat.size || now.stat.modified != r.stat.modified ||
-            now.stat.is_dir != r.stat.is_dir || now.type != r.type) {
+        if (!same_entry(now.stat, r.stat)) {
             r = std::move(now);
             emit dataChanged(index(i, 0), index(i, DateColumn));
             moved = moved || !in_order(i);
@@ -564,19 +580,6 @@ QString FileListModel::own_drop_folder(const QModelIndex& parent) const
     const Row* r = row_at(parent);
     return r && !r->source.isValid() && r->stat.is_dir ? path_of(parent) : QString();
 }
-
-namespace {
-
-// Dropped files never replace anything, and nothing is asked.
-class DropUi : public FileOpUi {
-public:
-    bool confirm_delete(int, const QString&) override { return false; }
-    bool confirm_overwrite(const QString&, bool) override { return false; }
-    bool progress(std::int64_t, std::int64_t) override { return true; }
-    void error(const QString&) override {}
-};
-
-}  // namespace
 
 bool FileListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
                                     const QModelIndex& parent) const

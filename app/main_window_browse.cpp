@@ -143,7 +143,7 @@ void MainWindow::parent_folder()
     if (full_)
         return;
     // By the text of the path: the folder's name may be no valid UTF-8.
-    const QString up = QFileInfo(folder_).path();
+    const QString up = absolute_folder(folder_);
     if (up != folder_ && is_dir(up))
         set_folder(up);
 }

@@ -2,6 +2,7 @@
 
 #include "app/file_list_model.h"
 #include "app/main_window.h"
+#include "imaging/files/native_path.h"
 #include "platform/thumbnail_cache.h"
 
 #include <QAction>
@@ -17,6 +18,9 @@
 namespace lumtrex {
 
 namespace {
+
+// Where an item keeps its file's name as on disk.
+constexpr int kNameRole = Qt::UserRole + 1;
 
 // Keeps selection events raised by the view's own changes from reaching the file list.
 class ListBusy {
@@ -188,8 +192,9 @@ void ThumbnailView::add_items(const QStringList& names)
     const QIcon placeholder = icons_.empty() ? QIcon() : icons_.front();
     view_->setUpdatesEnabled(false);
     for (const QString& name : names) {
-        auto* item = new QListWidgetItem(placeholder, name);
+        auto* item = new QListWidgetItem(placeholder, path_for_display(name));
         item->setData(Qt::UserRole, 0);
+        item->setData(kNameRole, name);
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
         item->setSizeHint(kItemSize);  // room for a caption wider than the tile
         view_->addItem(item);
@@ -199,11 +204,9 @@ void ThumbnailView::add_items(const QStringList& names)
 
 int ThumbnailView::item_count() const { return view_->count(); }
 
-QString ThumbnailView::item_caption(int i) const
-{
-    const QListWidgetItem* item = view_->item(i);
-    return item ? item->text() : QString();
-}
+QString thumb_item_name(const QListWidgetItem* item) { return item ? item->data(kNameRole).toString() : QString(); }
+
+QString ThumbnailView::item_name(int i) const { return thumb_item_name(view_->item(i)); }
 
 void ThumbnailView::remove_item(int i)
 {
@@ -292,7 +295,8 @@ void ThumbnailView::selection_changed(const QItemSelection& selected, const QIte
 
 void ThumbnailView::open_item(int item)
 {
-    const int row = list_row_of(item_caption(item));
+    const QListWidgetItem* it = view_->item(item);
+    const int row = it ? list_row_of(it->text()) : -1;
     if (row >= 0)
         w_.open_list_item(w_.row_index(row));
 }

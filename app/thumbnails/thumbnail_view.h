@@ -18,12 +18,17 @@
 
 class QItemSelection;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace lumtrex {
 
 class MainWindow;
 class ThumbnailCache;
+
+// The name on disk of a thumbnail item (its caption shows U+FFFD for bytes
+// that are no valid UTF-8).
+QString thumb_item_name(const QListWidgetItem* item);
 
 class ThumbnailView : public QObject, private ThumbTarget {
     Q_OBJECT
@@ -56,7 +61,7 @@ private:
     void reset_images(const Bitmap& placeholder) override;
     void add_items(const QStringList& names) override;
     int item_count() const override;
-    QString item_caption(int i) const override;
+    QString item_name(int i) const override;
     void remove_item(int i) override;
     void set_tile(int i, const Bitmap& tile) override;
     void builder_ended(bool refresh) override;

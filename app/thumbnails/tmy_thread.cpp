@@ -10,6 +10,8 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -119,23 +121,25 @@ void TMYThread::run()
 
     // The folder's picture files (anything but folders; a dangling link too),
     // in the order the file list shows names. Read by their bytes: Qt's own
-    // listing leaves out names that are no valid UTF-8. Captions show them
-    // with U+FFFD; path_on_disk finds the file again.
-    QStringList names;
+    // listing leaves out names that are no valid UTF-8.
+    std::vector<std::pair<QString, QString>> found;  // as shown, as on disk
     for (const QString& name : folder_names(folder_)) {
         if (stop_requested())
             break;
         const QString path = folder_ + QLatin1Char('/') + name;
         if (has_kind(name, pic_exts_) && !is_dir(path))
-            names << path_for_display(name);
+            found.emplace_back(path_for_display(name), name);
     }
     if (!stop_requested()) {
         QCollator order;
         order.setNumericMode(true);
-        std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
-            const int c = order.compare(a, b);
-            return c != 0 ? c < 0 : a < b;
+        std::sort(found.begin(), found.end(), [&](const auto& a, const auto& b) {
+            const int c = order.compare(a.first, b.first);
+            return c != 0 ? c < 0 : a.first < b.first;
         });
+        QStringList names;
+        for (const auto& f : found)
+            names << f.second;
         on_ui([&] { target_.add_items(names); });
     }
 
@@ -147,16 +151,16 @@ void TMYThread::run()
             if (pause_or_stop())
                 break;
             const int current = i++;
-            QString caption;
+            QString name;
             on_ui([&] {
                 count = target_.item_count();
-                caption = target_.item_caption(current);
+                name = target_.item_name(current);
             });
-            if (caption.isEmpty())
+            if (name.isEmpty())
                 continue;
             Thumbnail t;
             try {
-                t = make_thumbnail(path_on_disk(prefix + caption), cache_.get());
+                t = make_thumbnail(prefix + name, cache_.get());
             } catch (const std::bad_alloc&) {
                 t = Thumbnail();
             }

@@ -41,11 +41,12 @@ public:
     virtual ~ThumbTarget() = default;
     // Empties the image list and adds the placeholder tile as image 0.
     virtual void reset_images(const Bitmap& placeholder) = 0;
-    // Appends one item per name, each with the placeholder.
+    // Appends one item per name (as on disk: imaging/files/native_path.h),
+    // each with the placeholder.
     virtual void add_items(const QStringList& names) = 0;
     virtual int item_count() const = 0;
-    // The caption of item i; empty when there is no such item.
-    virtual QString item_caption(int i) const = 0;
+    // The name item i was added with; empty when there is no such item.
+    virtual QString item_name(int i) const = 0;
     // Takes item i (a file that could not be decoded) out of the view.
     virtual void remove_item(int i) = 0;
     // Adds the tile to the image list and gives item i its image; an item whose

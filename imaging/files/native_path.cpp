@@ -284,23 +284,8 @@ bool make_folder(const QString& folder)
 
 QByteArray file_uri(const QString& path)
 {
-    // The characters a path keeps unescaped: letters, digits and -_.!~*'()/:@&=+$,
-    static const char kKeep[] = "-_.!~*'()/:@&=+$,";
-    const QByteArray bytes = path_to_native(absolute_path(path));
-    QByteArray uri = "file://";
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-            (u != 0 && std::strchr(kKeep, u))) {
-            uri += c;
-        } else {
-            static const char kHex[] = "0123456789ABCDEF";
-            uri += '%';
-            uri += kHex[u >> 4];
-            uri += kHex[u & 15];
-        }
-    }
-    return uri;
+    // A path keeps letters, digits and -_.~ (never encoded) and !*'()/:@&=+$, unescaped.
+    return "file://" + path_to_native(absolute_path(path)).toPercentEncoding("!*'()/:@&=+$,");
 }
 
 }  // namespace lumtrex
