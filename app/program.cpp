@@ -45,8 +45,7 @@ int run_program(int argc, char** argv)
     deps.program_path = QCoreApplication::applicationFilePath();
     // The arguments by their bytes: a file name may be no valid UTF-8. The
     // application has taken out the arguments that were its own.
-    for (int i = 1; i < argc; ++i)
-        deps.args << path_from_native(argv[i]);
+    deps.args = paths_from_native(argc, argv, 1);
 
     // The windows, in their fixed order; each lives until the program ends.
     MainWindow form1(deps);

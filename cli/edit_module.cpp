@@ -18,10 +18,7 @@ int run_edit(int& argc, char** argv)
     QGuiApplication app(argc, argv);
     // The arguments left after Qt took its own, file names kept byte for byte;
     // the first two are the program and "edit".
-    QStringList args;
-    for (int i = 2; i < argc; ++i)
-        args << lumtrex::path_from_native(argv[i]);
-    return lumtrex::cli::cmd_edit(args);
+    return lumtrex::cli::cmd_edit(lumtrex::paths_from_native(argc, argv, 2));
 }
 
 }  // namespace

@@ -89,11 +89,8 @@ int main(int argc, char** argv)
         return edit->run(argc, argv);
     }
     QCoreApplication app(argc, argv);
-    // File names are taken as the bytes they are (QCoreApplication::arguments
-    // would turn the bytes of a name that is not UTF-8 into U+FFFD).
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args << lumtrex::path_from_native(argv[i]);
+    // File names are taken as the bytes they are.
+    QStringList args = lumtrex::paths_from_native(argc, argv, 1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;

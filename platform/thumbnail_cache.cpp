@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -44,22 +43,6 @@ void append_be32(QByteArray& out, quint32 v)
 quint32 chunk_crc(const char* type_and_data, qsizetype n)
 {
     return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(type_and_data), uInt(n)));
-}
-
-// Creates the folder and every missing folder above it with owner-only access.
-bool make_private_folders(const QString& folder)
-{
-    const QString clean = QDir::cleanPath(folder);
-    QStringList missing;
-    for (QString f = clean; !f.isEmpty() && !is_dir(f); f = absolute_folder(f)) {
-        if (f == absolute_folder(f))
-            return false;  // the root is missing: nothing to build on
-        missing.prepend(f);
-    }
-    for (const QString& f : missing)
-        if (::mkdir(path_to_native(f).constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    return is_dir(clean);
 }
 
 bool to_int(const QByteArray& text, qint64& out)
@@ -220,7 +203,7 @@ bool ThumbnailCache::store(const QString& file, const FileStamp& stamp, const Bi
                                  {"Thumb::Image::Height", QByteArray::number(full_size.height())},
                                  {"Software", "Lumtrex"},
                              });
-    if (png.isEmpty() || !make_private_folders(folder_))
+    if (png.isEmpty() || !make_folders(folder_, 0700))
         return false;
     return write_file_atomically_as(entry_path(file), png, 0600);
 }

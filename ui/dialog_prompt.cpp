@@ -87,10 +87,8 @@ std::optional<QString> DialogPrompt::open_file(const QString& caption, const QSt
 
 std::optional<QString> DialogPrompt::save_file(const QString& caption, const QString& filter)
 {
-    const QString f = QFileDialog::getSaveFileName(parent_, caption, QString(), qt_filter(filter));
-    if (f.isEmpty())
-        return std::nullopt;
-    return f;
+    int type = 0;
+    return save_file_of_type(caption, filter, type);
 }
 
 std::optional<QString> DialogPrompt::save_file_of_type(const QString& caption, const QString& filter, int& type)

@@ -19,10 +19,6 @@ namespace lumtrex {
 
 const char* const kLoadFailedText = "不能识别的格式或者有其它程序正使用此文件，打开出错！";
 
-// Files larger than this are not read into memory whole (no picture of the
-// supported formats comes near it; videos are read by FFmpeg from the file).
-static constexpr qint64 kMaxFileBytes = qint64(1) << 31;
-
 bool read_file_bytes(const QString& path, QByteArray& out, QString* error)
 {
     QFile f;

@@ -34,6 +34,10 @@ ImageResult load_any(const QString& path);
 // first frame drawn over white at 24 bits.
 ImageResult load_tool_picture(const QString& path);
 
+// Files larger than this are not read into memory whole (no picture of the
+// supported formats comes near it; videos are read by FFmpeg from the file).
+inline constexpr qint64 kMaxFileBytes = qint64(1) << 31;
+
 // Reads a whole file for a decoder; false with an error text when it cannot.
 bool read_file_bytes(const QString& path, QByteArray& out, QString* error = nullptr);
 

@@ -3,6 +3,7 @@
 #include "imaging/codecs/bmp_codec.h"
 #include "imaging/codecs/gif_codec.h"
 #include "imaging/codecs/jpeg_codec.h"
+#include "imaging/codecs/loader.h"
 #include "imaging/codecs/png_codec.h"
 #include "imaging/codecs/tga_codec.h"
 #include "imaging/codecs/tiff_codec.h"
@@ -26,8 +27,6 @@ namespace {
 // The start of the file. Headers lie near it; one that reaches past this
 // prefix looks cut short to the libraries, and the file is decoded as before.
 constexpr qint64 kHeadBytes = 256 * 1024;
-// The loader does not read larger files ("file too large"); neither does this.
-constexpr qint64 kMaxFileBytes = qint64(1) << 31;
 
 struct FileHead {
     QByteArray bytes;

@@ -157,7 +157,7 @@ bool walk_rle(const std::uint8_t* d, std::size_t n, std::size_t pos, int bpp, S&
 
 // Everything about a file that decode_tga learns before it reads pixels.
 struct Layout {
-    int w = 0, h = 0, bits = 0, bpp = 0, base_type = 0, desc = 0;
+    int w = 0, h = 0, bpp = 0, base_type = 0, desc = 0;
     bool rle = false;
     PixelFormat format = PixelFormat::Bit24, depth = PixelFormat::Bit24;
     Sink::Kind kind = Sink::Kind::Copy;
@@ -246,7 +246,6 @@ QString read_layout(const std::uint8_t* d, std::size_t avail, std::size_t n, Lay
 
     L.w = w;
     L.h = h;
-    L.bits = bits;
     L.bpp = bpp;
     L.base_type = base_type;
     L.desc = desc;

@@ -359,6 +359,10 @@ bool striles_in_file(TIFF* tif, std::uint64_t file_size)
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     if (!TIFFIsCODECConfigured(compression))
         return false;
+    // libtiff's tile reader compares an uncompressed tile with the size of its
+    // read buffer, which it may round up: only decoding tells.
+    if (tiled && compression == COMPRESSION_NONE)
+        return false;
     std::uint32_t h = 0, rows_per_strip = 0;
     TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
     TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows_per_strip);
@@ -373,17 +377,9 @@ bool striles_in_file(TIFF* tif, std::uint64_t file_size)
             return false;
         if (compression != COMPRESSION_NONE)
             continue;
-        std::uint64_t need = 0;
-        if (tiled) {
-            // libtiff's tile reader compares an uncompressed tile with the size
-            // of its read buffer, which it may round up: only decoding tells.
-            return false;
-        } else {
-            const std::uint32_t first = (per_plane ? i % per_plane : 0) * rows_per_strip;
-            const std::uint32_t rows = first < h ? std::min(rows_per_strip, h - first) : 0;
-            need = std::uint64_t(TIFFVStripSize64(tif, rows));
-        }
-        if (bytes < need)
+        const std::uint32_t first = (per_plane ? i % per_plane : 0) * rows_per_strip;
+        const std::uint32_t rows = first < h ? std::min(rows_per_strip, h - first) : 0;
+        if (bytes < std::uint64_t(TIFFVStripSize64(tif, rows)))
             return false;
     }
     return true;

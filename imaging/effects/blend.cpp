@@ -13,14 +13,6 @@ namespace lumtrex {
 
 namespace {
 
-// n / d rounded to nearest, halves to even (n >= 0, d > 0).
-int div_round_even(int n, int d)
-{
-    const int q = n / d;
-    const int r2 = 2 * (n - q * d);
-    return q + ((r2 > d) | ((r2 == d) & (q & 1)));
-}
-
 // `b` itself when it is 24 bits, else its 24-bit copy kept in `holder`.
 const Bitmap& as_24(const Bitmap& b, Bitmap& holder)
 {
@@ -201,7 +193,7 @@ void color_mask(const Bitmap& src_in, const Bitmap& mask_in, Bitmap& dst, int x,
     // and n <= 0 (alpha 0, black masks included) leaves the destination.
     // Per S the two products are 256-entry tables: all of them for a large
     // blend, else each on first use.
-    constexpr int kDen = 15300;
+    constexpr int kDen = detail::kMaskDen;
     constexpr int kSums = 766;
     const int min_sum = (kDen - 153 * op) / 20;  // sums up to this give n <= 0
     std::unique_ptr<std::uint8_t[]> tables(new std::uint8_t[std::size_t(kSums) * 512]);
@@ -210,8 +202,8 @@ void color_mask(const Bitmap& src_in, const Bitmap& mask_in, Bitmap& dst, int x,
         std::uint8_t* t = tables.get() + std::size_t(sum) * 512;
         const int n = 20 * sum - kDen + 153 * op;
         for (int v = 0; v < 256; ++v) {
-            t[v] = std::uint8_t(div_round_even(v * n, kDen));                // s * alpha
-            t[256 + v] = std::uint8_t(div_round_even(v * (kDen - n), kDen));  // d * (1 - alpha)
+            t[v] = std::uint8_t(detail::div_round_even(v * n, kDen));                // s * alpha
+            t[256 + v] = std::uint8_t(detail::div_round_even(v * (kDen - n), kDen));  // d * (1 - alpha)
         }
         built[std::size_t(sum)] = 1;
     };

@@ -83,7 +83,7 @@ inline void restore(U128 black, const std::uint8_t* orig, std::uint8_t* d)
 }
 
 // Every third bit of the lowest n.
-inline U128 every_third(int n)
+constexpr U128 every_third(int n)
 {
     U128 v = 0;
     for (int i = 0; i < n; i += 3)
@@ -96,7 +96,7 @@ std::size_t sse2_pixels(int k, bool skip_black, const std::uint8_t* s, std::uint
 {
     const __m128i ks = _mm_set1_epi16(short(k)), kd = _mm_set1_epi16(short(100 - k));
     const std::size_t blocks = pixels / 16;  // 48 bytes each
-    const U128 starts = every_third(48);
+    constexpr U128 starts = every_third(48);
     for (std::size_t b = 0; b < blocks; ++b, s += 48, d += 48) {
         __m128i sv[3], dv[3], out[3];
         for (int j = 0; j < 3; ++j) {
@@ -167,7 +167,7 @@ LUMTREX_TARGET_AVX2 std::size_t avx2_pixels(int k, bool skip_black, const std::u
 {
     const __m256i ks = _mm256_set1_epi16(short(k)), kd = _mm256_set1_epi16(short(100 - k));
     const std::size_t blocks = pixels / 32;  // 96 bytes each
-    const U128 starts = every_third(96);
+    constexpr U128 starts = every_third(96);
     for (std::size_t b = 0; b < blocks; ++b, s += 96, d += 96) {
         __m256i sv[3], dv[3], out[3];
         for (int j = 0; j < 3; ++j)

@@ -80,6 +80,22 @@ LUMTREX_TARGET_AVX512 inline __m512i look_up(const Table512& t, __m512i v)
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), lo, hi);
 }
 
+// Byte i of a 64-byte step starting at byte o of a run belongs to channel
+// (o + i) % bpp; o % bpp takes bpp values (64 is 1 mod 3 and 0 mod 4).
+// m[phase][c] flags the bytes of channel c.
+struct PhaseMasks {
+    std::uint64_t m[3][4];
+};
+constexpr PhaseMasks phase_masks(int bpp)
+{
+    PhaseMasks r{};
+    for (int phase = 0; phase < 3; ++phase)
+        for (int i = 0; i < 64; ++i)
+            r.m[phase][(phase + i) % bpp] |= std::uint64_t(1) << i;
+    return r;
+}
+constexpr PhaseMasks kPhaseMasks3 = phase_masks(3), kPhaseMasks4 = phase_masks(4);
+
 // Maps `bytes` bytes of whole pixels from p through the tables, 64 at a time;
 // returns how many it did.
 LUMTREX_TARGET_AVX512 std::size_t map_run_avx512(std::uint8_t* p, std::size_t bytes, int bpp,
@@ -87,13 +103,7 @@ LUMTREX_TARGET_AVX512 std::size_t map_run_avx512(std::uint8_t* p, std::size_t by
 {
     const Table512 tb = load_table(lut[0]), tg = load_table(lut[1]), tr = load_table(lut[2]);
     const bool one_table = lut[0] == lut[1] && lut[1] == lut[2];
-    // Byte i of a 64-byte step starting at byte o of the run belongs to
-    // channel (o + i) % bpp; o % bpp takes bpp values (64 is 1 mod 3 and
-    // 0 mod 4). ch[phase][c] flags the bytes of channel c.
-    __mmask64 ch[3][4] = {};
-    for (int phase = 0; phase < 3; ++phase)
-        for (int i = 0; i < 64; ++i)
-            ch[phase][(phase + i) % bpp] |= __mmask64(1) << i;
+    const auto& ch = (bpp == 3 ? kPhaseMasks3 : kPhaseMasks4).m;
     std::size_t o = 0;
     for (int phase = 0; o + 64 <= bytes; o += 64, phase = bpp == 3 ? (phase + 1) % 3 : 0) {
         const __m512i v = _mm512_loadu_si512(p + o);
@@ -101,11 +111,11 @@ LUMTREX_TARGET_AVX512 std::size_t map_run_avx512(std::uint8_t* p, std::size_t by
         if (one_table) {
             out = look_up(tb, v);
         } else {
-            out = _mm512_mask_blend_epi8(ch[phase][1], look_up(tb, v), look_up(tg, v));
-            out = _mm512_mask_blend_epi8(ch[phase][2], out, look_up(tr, v));
+            out = _mm512_mask_blend_epi8(__mmask64(ch[phase][1]), look_up(tb, v), look_up(tg, v));
+            out = _mm512_mask_blend_epi8(__mmask64(ch[phase][2]), out, look_up(tr, v));
         }
         if (bpp == 4)
-            out = _mm512_mask_blend_epi8(ch[0][3], out, v);  // the fourth byte stays
+            out = _mm512_mask_blend_epi8(__mmask64(ch[0][3]), out, v);  // the fourth byte stays
         _mm512_storeu_si512(p + o, out);
     }
     return o;

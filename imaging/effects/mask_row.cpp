@@ -15,13 +15,7 @@ namespace lumtrex::detail {
 
 namespace {
 
-constexpr int kDen = 15300;
-
-int round_even(int n, int d)
-{
-    const int q = n / d, r2 = 2 * (n - q * d);
-    return q + ((r2 > d) | ((r2 == d) & (q & 1)));
-}
+constexpr int kDen = kMaskDen;
 
 #if LUMTREX_HAVE_AVX2_PATHS
 
@@ -193,7 +187,7 @@ void mask_pixels24(const std::uint8_t* s, const std::uint8_t* m, std::uint8_t* d
         if (n <= 0)
             continue;
         for (int c = 0; c < 3; ++c) {
-            const int v = round_even(sp[c] * n, kDen) + round_even(dp[c] * (kDen - n), kDen);
+            const int v = div_round_even(sp[c] * n, kDen) + div_round_even(dp[c] * (kDen - n), kDen);
             dp[c] = std::uint8_t(v > 255 ? 255 : v);
         }
     }

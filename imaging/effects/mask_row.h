@@ -8,6 +8,16 @@
 
 namespace lumtrex::detail {
 
+// The denominator of a mask pixel's weight n / 15300 (see mask_pixels24).
+constexpr int kMaskDen = 15300;
+
+// n / d rounded to nearest, halves to even (n >= 0, d > 0).
+inline int div_round_even(int n, int d)
+{
+    const int q = n / d, r2 = 2 * (n - q * d);
+    return q + ((r2 > d) | ((r2 == d) & (q & 1)));
+}
+
 // Whether mask_pixels24 has a vector path on this processor (else the
 // per-sum tables of color_mask are faster).
 bool mask_pixels_vectorised();

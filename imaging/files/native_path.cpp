@@ -107,6 +107,14 @@ QString path_from_native(const QByteArray& bytes)
 
 QString path_from_native(const char* bytes) { return path_from_native(QByteArray(bytes)); }
 
+QStringList paths_from_native(int argc, char** argv, int first)
+{
+    QStringList out;
+    for (int i = first; i < argc; ++i)
+        out << path_from_native(argv[i]);
+    return out;
+}
+
 namespace {
 
 // Calls f(i) for each escaped byte at index i (a lone U+DC80..U+DCFF; the low
@@ -266,15 +274,15 @@ QString path_on_disk(const QString& listed)
     return found.isNull() ? listed : prefix + found;
 }
 
-bool make_folders(const QString& folder)
+bool make_folders(const QString& folder, unsigned mode)
 {
     const QString abs = absolute_path(folder);
     if (is_dir(abs))
         return true;
     const qsizetype slash = abs.lastIndexOf(QLatin1Char('/'));
-    if (slash > 0 && !make_folders(abs.left(slash)))
+    if (slash > 0 && !make_folders(abs.left(slash), mode))
         return false;
-    return ::mkdir(path_to_native(abs).constData(), 0777) == 0 || (errno == EEXIST && is_dir(abs));
+    return ::mkdir(path_to_native(abs).constData(), mode_t(mode)) == 0 || (errno == EEXIST && is_dir(abs));
 }
 
 bool make_folder(const QString& folder)

@@ -24,6 +24,10 @@ namespace lumtrex {
 // The bytes of a name as a path string: UTF-8 where valid, escaped bytes elsewhere.
 QString path_from_native(const QByteArray& bytes);
 QString path_from_native(const char* bytes);
+// argv[first] .. argv[argc - 1] as paths: a program's arguments with the bytes
+// of file names kept (QCoreApplication::arguments turns bytes that are no valid
+// UTF-8 into U+FFFD).
+QStringList paths_from_native(int argc, char** argv, int first);
 // The inverse: the name's bytes (lone U+DC80..U+DCFF back to their byte, the rest UTF-8).
 QByteArray path_to_native(const QString& path);
 // The name for the screen: escaped bytes shown as U+FFFD.
@@ -72,8 +76,9 @@ QString path_on_disk(const QString& listed);
 
 // The names in a folder (without "." and ".."), unsorted; empty when it cannot be read.
 QStringList folder_names(const QString& folder);
-// Creates the folder and its missing parents; true when the folder is there.
-bool make_folders(const QString& folder);
+// Creates the folder and its missing parents (new ones with `mode`, less the
+// umask); true when the folder is there.
+bool make_folders(const QString& folder, unsigned mode = 0777);
 // Creates the one folder; false when its parent is missing or anything has that name.
 bool make_folder(const QString& folder);
 

@@ -2,9 +2,9 @@
 
 #include "app/flash_player.h"
 #include "imaging/animation/gif_writer.h"
+#include "imaging/pixels/exts.h"
 #include "imaging/prompt.h"
 
-#include <QFileInfo>
 #include <QPainter>
 #include <QWidget>
 
@@ -67,13 +67,25 @@ void hold_still(FlashPlayer& player)
     player.stop();
 }
 
+// Shows frames start..end in turn, hands each to `take` at the run's size and
+// stops early when a frame cannot be shown or `done` says so.
+void each_frame(FlashPlayer& player, const FlashExportRun& run, Prompt& prompt, const FlashFrameDone& done,
+                const std::function<void(int, Bitmap)>& take)
+{
+    hold_still(player);
+    const QSize size = run_size(player, run);
+    for (int f = std::max(0, run.start); f <= run.end; ++f) {
+        if (!show_frame(player, f, prompt))
+            break;
+        take(f, grab(player, size));
+        if (done && done(f))
+            break;
+    }
+}
+
 }  // namespace
 
-bool is_flash_file(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    return name.toLower().endsWith(QLatin1String(".swf"));
-}
+bool is_flash_file(const QString& path) { return file_ext(path) == QLatin1String(".swf"); }
 
 bool flash_export_range(int start, int& end, int total_frames, Prompt& prompt)
 {
@@ -107,37 +119,22 @@ QString flash_gif_target(const QString& chosen) { return chosen + QStringLiteral
 int export_flash_sequence(FlashPlayer& player, FlashExportRun run, const QString& base, const QString& ext,
                           Prompt& prompt, const FlashFrameDone& done)
 {
-    hold_still(player);
-    const QSize size = run_size(player, run);
     const int width = flash_number_width(run.end);
     run.save.pic_bits = 24;
     int written = 0;
-    for (int f = std::max(0, run.start); f <= run.end; ++f) {
-        if (!show_frame(player, f, prompt))
-            break;
-        Bitmap bmp = grab(player, size);
+    each_frame(player, run, prompt, done, [&](int f, Bitmap bmp) {
         const QString name = flash_frame_name(base, f, width, ext);
         if (savepic(name, name, bmp, run.save, prompt))  // a failed file is reported; the export goes on
             ++written;
-        if (done && done(f))
-            break;
-    }
+    });
     return written;
 }
 
 int export_flash_gif(FlashPlayer& player, const FlashExportRun& run, const QString& path, Prompt& prompt,
                      const FlashFrameDone& done)
 {
-    hold_still(player);
-    const QSize size = run_size(player, run);
     GifWriter gif(run.save.gif_palette);
-    for (int f = std::max(0, run.start); f <= run.end; ++f) {
-        if (!show_frame(player, f, prompt))
-            break;
-        add_gif_frame(gif, grab(player, size), run.gif_delay);
-        if (done && done(f))
-            break;
-    }
+    each_frame(player, run, prompt, done, [&](int, const Bitmap& bmp) { add_gif_frame(gif, bmp, run.gif_delay); });
     if (gif.frame_count() == 0)
         return 0;
     QByteArray bytes;

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,16 +43,8 @@ QByteArray canonical_dir(const QByteArray& dir)
 QMultiHash<QString, QByteArray> shown_names(const QByteArray& dir)
 {
     QMultiHash<QString, QByteArray> out;
-    DIR* d = ::opendir(dir.constData());
-    if (!d)
-        return out;
-    while (const dirent* e = ::readdir(d)) {
-        const QByteArray raw(e->d_name);
-        if (raw == "." || raw == "..")
-            continue;
-        out.insert(path_for_display(path_from_native(raw)), raw);
-    }
-    ::closedir(d);
+    for (const QString& name : folder_names(path_from_native(dir)))
+        out.insert(path_for_display(name), path_to_native(name));
     return out;
 }
 

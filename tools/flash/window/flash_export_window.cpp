@@ -281,9 +281,7 @@ void FlashExportWindow::BitBtn3Click()
 {
     if (!player_ || exporting_)
         return;
-    player_->set_movie(QStringLiteral("0"));
-    player_->stop_play();
-    player_->stop();
+    unload_movie();
     player_->set_movie(flash_path_);
     player_->goto_frame(TrackBar1->value() + 1);
     BitBtn2->show();
@@ -340,18 +338,26 @@ void FlashExportWindow::begin_export(int start, int end)
     ProgressBar1->setRange(start, std::max(start, end));
     ProgressBar1->setValue(start);
     BitBtn1->setText(QStringLiteral("停止"));
-    // The movie stands still for the run; these would move it.
-    for (QWidget* w : {static_cast<QWidget*>(BitBtn2), static_cast<QWidget*>(BitBtn3),
-                       static_cast<QWidget*>(TrackBar1), static_cast<QWidget*>(ComboBox1)})
-        w->setEnabled(false);
+    set_movers_enabled(false);  // the movie stands still for the run
+}
+
+void FlashExportWindow::set_movers_enabled(bool on)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn2, BitBtn3, TrackBar1, ComboBox1})
+        w->setEnabled(on);
+}
+
+void FlashExportWindow::unload_movie()
+{
+    player_->set_movie(QStringLiteral("0"));
+    player_->stop_play();
+    player_->stop();
 }
 
 void FlashExportWindow::end_export()
 {
     BitBtn1->setText(QStringLiteral("导出序列"));
-    for (QWidget* w : {static_cast<QWidget*>(BitBtn2), static_cast<QWidget*>(BitBtn3),
-                       static_cast<QWidget*>(TrackBar1), static_cast<QWidget*>(ComboBox1)})
-        w->setEnabled(true);
+    set_movers_enabled(true);
     stop_ = false;
     exporting_ = false;
 }
@@ -445,9 +451,7 @@ bool FlashExportWindow::form_close()
     follow_->stop();
     if (player_) {
         player_->widget()->hide();
-        player_->set_movie(QStringLiteral("0"));
-        player_->stop_play();
-        player_->stop();
+        unload_movie();
     }
     return true;
 }

@@ -61,7 +61,6 @@ public:
     // player ("对不起,系统不支持FLASH动画,请安装相关插件!"; the window closes).
     bool FormShow();
     void set_flash_path(const QString& path) { flash_path_ = path; }
-    QString flash_path() const { return flash_path_; }
     FlashPlayer* player() const { return player_.get(); }
     bool exporting() const { return exporting_; }
 
@@ -89,6 +88,10 @@ private:
     int run_export(const FlashExportRun& run, const std::function<int(const FlashFrameDone&)>& body);
     void begin_export(int start, int end);
     void end_export();
+    // Play, pause, the track bar and the presets: what moves the movie.
+    void set_movers_enabled(bool on);
+    // Leaves the player with no movie, stopped.
+    void unload_movie();
     bool frame_done(int f);
     bool form_close();
     int field(const QLineEdit* e) const;
