@@ -8,11 +8,11 @@
 // Wall-clock times (what the user waits for); medians and best of the runs.
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/bench_preview_click [RUNS]
-#include "app/file_list_model.h"
-#include "app/main_window.h"
-#include "app/paint_box.h"
-#include "app/preview_pane.h"
-#include "app/view_picture.h"
+#include "app/browser/file_list_model.h"
+#include "app/preview/paint_box.h"
+#include "app/preview/preview_pane.h"
+#include "app/preview/view_picture.h"
+#include "app/window/main_window.h"
 #include "bench/bench_support.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"

@@ -1,7 +1,7 @@
 #include "app/thumbnails/thumbnail_view.h"
 
-#include "app/file_list_model.h"
-#include "app/main_window.h"
+#include "app/browser/file_list_model.h"
+#include "app/window/main_window.h"
 #include "imaging/files/native_path.h"
 #include "platform/thumbnail_cache.h"
 

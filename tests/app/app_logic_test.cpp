@@ -1,12 +1,12 @@
 // The main window's arithmetic and text rules, without windows.
-#include "app/preview_fit.h"
-#include "app/selection_status.h"
-#include "app/text_dump.h"
-#include "app/wheel_stepper.h"
+#include "app/browser/selection_status.h"
+#include "app/preview/preview_fit.h"
+#include "app/preview/text_dump.h"
+#include "app/window/wheel_stepper.h"
 #include "platform/desktop_entry.h"
 #include "platform/media_types.h"
-#include "ui/dialog_prompt.h"
 #include "tests/support/test_support.h"
+#include "ui/dialog_prompt.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -2,10 +2,10 @@
 // on a private folder with private settings; helpers to select by name.
 #pragma once
 
-#include "app/file_commands.h"
-#include "app/file_list_model.h"
-#include "app/main_window.h"
-#include "app/quick_selection.h"
+#include "app/browser/file_commands.h"
+#include "app/browser/file_list_model.h"
+#include "app/browser/quick_selection.h"
+#include "app/window/main_window.h"
 #include "imaging/prompt.h"
 #include "platform/settings_store.h"
 #include "tests/support/test_support.h"

@@ -1,11 +1,11 @@
 // The Flash export window on a real player: opening, the frame range and its
 // numbered files, the GIF, the preset sizes, stopping, and bad movies.
-#include "app/flash_player.h"
 #include "imaging/prompt.h"
 #include "tests/flash/suite_engine.h"
 #include "tests/support/swf_fixture.h"
 #include "tests/support/test_support.h"
 #include "tools/flash/flash_export.h"
+#include "tools/flash/player/flash_player.h"
 #include "tools/flash/player/ruffle_player.h"
 #include "tools/flash/window/flash_export_window.h"
 

@@ -1,9 +1,9 @@
 #include "tools/flash/flash_export.h"
 
-#include "app/flash_player.h"
 #include "imaging/animation/gif_writer.h"
 #include "imaging/pixels/exts.h"
 #include "imaging/prompt.h"
+#include "tools/flash/player/flash_player.h"
 
 #include <QPainter>
 #include <QWidget>

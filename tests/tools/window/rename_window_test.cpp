@@ -2,9 +2,9 @@
 // live preview, start and step fields with their arrows, the refusals, the
 // Yes/No prompt on a failed rename, undo, and the hand-over from the main
 // window's selection.
-#include "app/file_list_model.h"
-#include "app/main_window.h"
-#include "app/rename_plug.h"
+#include "app/browser/file_list_model.h"
+#include "app/hosts/rename_plug.h"
+#include "app/window/main_window.h"
 #include "imaging/prompt.h"
 #include "platform/settings_store.h"
 #include "tests/support/test_support.h"

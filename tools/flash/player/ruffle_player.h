@@ -3,7 +3,7 @@
 // step, so that frame numbers are exact: GotoFrame(n) is "load, then step n".
 #pragma once
 
-#include "app/flash_player.h"
+#include "tools/flash/player/flash_player.h"
 
 #include <QByteArray>
 #include <QPointer>

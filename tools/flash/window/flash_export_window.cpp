@@ -1,9 +1,9 @@
 #include "tools/flash/window/flash_export_window.h"
 
-#include "app/flash_player.h"
 #include "imaging/animation/gif_writer.h"
 #include "imaging/prompt.h"
 #include "tools/flash/flash_export.h"
+#include "tools/flash/player/flash_player.h"
 
 #include <QApplication>
 #include <QComboBox>
