@@ -2,6 +2,7 @@
 
 #include "imaging/codecs/loader.h"
 #include "imaging/files/native_path.h"
+#include "platform/trash.h"
 #include "tools/batch/work_pool.h"
 #include "tools/convert/naming.h"
 
@@ -116,6 +117,11 @@ bool read_gif_palette(const ParsedArgs& p, GifPalette& palette)
     }
     palette = *g;
     return true;
+}
+
+KeepOriginal read_keep_original(const ParsedArgs& p)
+{
+    return p.flag(QStringLiteral("--no-trash")) ? KeepOriginal() : KeepOriginal(keep_in_trash);
 }
 
 bool read_jobs(const ParsedArgs& p, int& jobs)

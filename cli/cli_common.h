@@ -1,6 +1,7 @@
 // Small helpers shared by the command-line commands.
 #pragma once
 
+#include "imaging/files/keep_original.h"
 #include "imaging/pixels/quantize.h"
 
 #include <QString>
@@ -39,6 +40,9 @@ int refuse(const ParsedArgs& p, const QString& usage);
 bool read_int(const ParsedArgs& p, const QString& name, int lo, int hi, int& value);
 bool read_quality(const ParsedArgs& p, int lo, int hi, int& quality);    // --quality
 bool read_gif_palette(const ParsedArgs& p, GifPalette& palette);         // --gif-palette
+// What becomes of a file the command replaces: put in the desktop's Trash first,
+// unless "--no-trash" was given.
+KeepOriginal read_keep_original(const ParsedArgs& p);
 // "--jobs N" (1..64; 1 when absent): how many files are worked on at once.
 bool read_jobs(const ParsedArgs& p, int& jobs);
 // Runs `work` on every file, on up to `jobs` threads at once (each file once,

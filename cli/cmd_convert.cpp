@@ -31,10 +31,10 @@ int cmd_convert(const QStringList& args)
 {
     const ParsedArgs p = parse_args(args, {QStringLiteral("--jobs"), QStringLiteral("--to"), QStringLiteral("--quality"),
                                            QStringLiteral("--bmp-bits"), QStringLiteral("--gif-palette")},
-                                    {QStringLiteral("--overwrite")});
+                                    {QStringLiteral("--overwrite"), QStringLiteral("--no-trash")});
     const QString usage = QStringLiteral(
         "usage: lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] "
-        "[--gif-palette adaptive|system|web] [--overwrite] FILE...");
+        "[--gif-palette adaptive|system|web] [--overwrite] [--no-trash] FILE...");
     if (!p.error.isEmpty())
         return refuse(p, usage);
     FormatOptions opt;
@@ -44,6 +44,7 @@ int cmd_convert(const QStringList& args)
         return refuse(p, usage);
     opt.target = *target;
     opt.overwrite = p.flag(QStringLiteral("--overwrite"));
+    opt.keep_original = read_keep_original(p);
     if (!read_quality(p, 1, 100, opt.jpeg_quality) || !read_gif_palette(p, opt.gif_palette))
         return 2;
     if (!read_int(p, QStringLiteral("--bmp-bits"), 1, 32, opt.bmp_bits))

@@ -18,7 +18,7 @@ namespace {
 
 const char* const kEditUsage =
     "usage: lumtrex-cli edit --settings FILE.json [--save new|overwrite|dir:PATH] [--quality 0..100]\n"
-    "                        [--gif-palette adaptive|system|web] FILE...\n"
+    "                        [--gif-palette adaptive|system|web] [--no-trash] FILE...\n"
     "       lumtrex-cli edit --print-defaults";
 
 // The editor's "nothing to change" message.
@@ -54,7 +54,7 @@ int cmd_edit(const QStringList& args)
     const ParsedArgs p = parse_args(
         args, {QStringLiteral("--jobs"), QStringLiteral("--settings"), QStringLiteral("--save"), QStringLiteral("--quality"),
                QStringLiteral("--gif-palette")},
-        {QStringLiteral("--print-defaults")});
+        {QStringLiteral("--print-defaults"), QStringLiteral("--no-trash")});
     const QString usage = QString::fromLatin1(kEditUsage);
     if (!p.error.isEmpty())
         return refuse(p, usage);
@@ -85,6 +85,7 @@ int cmd_edit(const QStringList& args)
     }
     if (!read_quality(p, 0, 100, run.save.jpeg_quality) || !read_gif_palette(p, run.save.gif_palette))
         return 2;
+    run.save.keep_original = read_keep_original(p);
     if (!run.settings.any_effect_enabled()) {
         err_line(QString::fromUtf8(kNothingEnabledText));
         return 2;

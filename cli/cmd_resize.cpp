@@ -31,10 +31,10 @@ int cmd_resize(const QStringList& args)
     const ParsedArgs p = parse_args(args,
                                     {QStringLiteral("--jobs"), QStringLiteral("--size"), QStringLiteral("--keep-ratio"), QStringLiteral("--filter"),
                                      QStringLiteral("--quality"), QStringLiteral("--gif-palette")},
-                                    {QStringLiteral("--overwrite")});
+                                    {QStringLiteral("--overwrite"), QStringLiteral("--no-trash")});
     const QString usage = QStringLiteral(
         "usage: lumtrex-cli resize --size WxH [--keep-ratio area|resolution] [--filter smooth|sharp|jagged] "
-        "[--quality 1..100] [--gif-palette adaptive|system|web] [--overwrite] FILE...");
+        "[--quality 1..100] [--gif-palette adaptive|system|web] [--overwrite] [--no-trash] FILE...");
     if (!p.error.isEmpty())
         return refuse(p, usage);
     SizeOptions opt;
@@ -74,6 +74,7 @@ int cmd_resize(const QStringList& args)
     if (!read_quality(p, 1, 100, opt.jpeg_quality) || !read_gif_palette(p, opt.gif_palette))
         return 2;
     opt.overwrite = p.flag(QStringLiteral("--overwrite"));
+    opt.keep_original = read_keep_original(p);
 
     int jobs = 1;
     if (!read_jobs(p, jobs))

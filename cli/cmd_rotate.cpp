@@ -28,8 +28,8 @@ std::optional<Transform> parse_transform(const QString& t)
 // transform_file the main window's one-click transforms use.
 int cmd_rotate(const QStringList& args)
 {
-    ParsedArgs p = parse_args(args, {QStringLiteral("--jobs")}, {});
-    const QString usage = QStringLiteral("usage: lumtrex-cli rotate cw|ccw|flip-h|flip-v FILE...");
+    ParsedArgs p = parse_args(args, {QStringLiteral("--jobs")}, {QStringLiteral("--no-trash")});
+    const QString usage = QStringLiteral("usage: lumtrex-cli rotate cw|ccw|flip-h|flip-v [--no-trash] FILE...");
     if (!p.error.isEmpty() || p.files.size() < 2)
         return refuse(p, usage);
     const auto t = parse_transform(p.files.takeFirst());
@@ -38,6 +38,7 @@ int cmd_rotate(const QStringList& args)
 
     SaveOptions opt;
     opt.jpeg_quality = SettingsStore().read_main().jpeg_quality;
+    opt.keep_original = read_keep_original(p);
     int jobs = 1;
     if (!read_jobs(p, jobs))
         return 2;

@@ -54,7 +54,7 @@ bool save_rendered(const QString& source, const QString& target, Bitmap& rendere
 }
 
 bool save_gif_frames(const QByteArray& gif, const QString& target, const EditorSettings& s, const ShapeList& shapes,
-                     const EditorPictures& pictures, GifPalette palette, QString* error)
+                     const EditorPictures& pictures, const SaveOptions& opt, QString* error)
 {
     const GifSummary summary = scan_gif(gif);
     if (!summary.ok()) {
@@ -67,7 +67,7 @@ bool save_gif_frames(const QByteArray& gif, const QString& target, const EditorS
         set_error(error, reader.error().isEmpty() ? QStringLiteral("the animation is too large") : reader.error());
         return false;
     }
-    GifWriter out(palette);
+    GifWriter out(opt.gif_palette);
     GifFrame frame;
     while (reader.next(frame)) {
         if (!canvas.draw(frame))
@@ -98,7 +98,8 @@ bool save_gif_frames(const QByteArray& gif, const QString& target, const EditorS
     }
     QByteArray bytes;
     QString why;
-    if (!out.encode(bytes, &why) || !write_file_atomically(target, bytes, &why)) {
+    if (!out.encode(bytes, &why) ||
+        write_file_keeping(target, bytes, opt.keep_original, &why) != WriteOutcome::Written) {
         set_error(error, why.isEmpty() ? QString::fromUtf8(kSaveFailedText) : why);
         return false;
     }
@@ -140,8 +141,7 @@ EditOutcome edit_file(const QString& path, EditRun& run, Prompt& prompt)
             return out;
         }
         if (scan_gif(bytes).frame_count >= 2) {
-            if (!save_gif_frames(bytes, out.target, s, run.shapes, run.pictures, run.save.gif_palette,
-                                 &out.message)) {
+            if (!save_gif_frames(bytes, out.target, s, run.shapes, run.pictures, run.save, &out.message)) {
                 out.kind = EditOutcome::SaveFailed;
                 return out;
             }

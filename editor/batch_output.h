@@ -33,9 +33,11 @@ bool save_rendered(const QString& source, const QString& target, Bitmap& rendere
 // to white after a frame that restores the background), rendered, cropped when
 // the crop is enabled, and written to `target` as a new looping GIF with each
 // source frame's delay and disposal. Zero-size frames are skipped. The frames
-// are rendered at 8 bits (pic_bits 8).
+// are rendered at 8 bits (pic_bits 8); `opt` gives the GIF palette option and
+// what becomes of a file replaced (a refused keeping leaves it, and `*error`
+// says so).
 bool save_gif_frames(const QByteArray& gif, const QString& target, const EditorSettings& s, const ShapeList& shapes,
-                     const EditorPictures& pictures, GifPalette palette, QString* error = nullptr);
+                     const EditorPictures& pictures, const SaveOptions& opt, QString* error = nullptr);
 
 // Everything a batch run applies to each picture.
 struct EditRun {

@@ -66,6 +66,7 @@ MainSettings SettingsStore::read_main() const
     m.jpeg_quality = int_or(s, QStringLiteral("JPEG"), 90);
     m.text_size = int_or(s, QStringLiteral("TEXT_SIZE"), 12);
     m.date_size = int_or(s, QStringLiteral("DATE_SIZE"), 12);
+    m.use_trash = int_or(s, QStringLiteral("TRASH"), 1) != 0;
     bool ok = false;
     const int hide = s.value(QStringLiteral("HIDE_WINDOW")).toString().trimmed().toInt(&ok);
     if (ok) {
@@ -83,7 +84,8 @@ bool SettingsStore::write_main(const MainSettings& m) const
                                 {QStringLiteral("JPEG"), QString::number(m.jpeg_quality)},
                                 {QStringLiteral("TEXT_SIZE"), QString::number(m.text_size)},
                                 {QStringLiteral("DATE_SIZE"), QString::number(m.date_size)},
-                                {QStringLiteral("HIDE_WINDOW"), m.hide_window ? 1 : 0}});
+                                {QStringLiteral("HIDE_WINDOW"), m.hide_window ? 1 : 0},
+                                {QStringLiteral("TRASH"), m.use_trash ? 1 : 0}});
 }
 
 QString SettingsStore::logo() const { return read_text(file_, QStringLiteral("logo")); }

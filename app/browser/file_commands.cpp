@@ -194,6 +194,7 @@ void FileCommands::transform(Transform t)
     if (n == 0)
         return;
     SaveOptions opt = st.save_options();
+    opt.keep_original = st.keep_original();
     auto pump = [] { QCoreApplication::processEvents(); };
     auto run_one = [&](const QString& path) {
         const TransformFileResult r = transform_file(path, t, opt, st.conv_exts, w_.prompt(), pump);

@@ -100,8 +100,13 @@ SetupDialog::SetupDialog(AppState& state, QWidget* parent) : QDialog(parent), st
     CheckBox1 = new QCheckBox(QStringLiteral("抓图时自动隐藏自身窗口"), other_group);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox1->setChecked(true);
+    // Our own addition: a file that a save replaces goes to the Trash first.
+    CheckBox2 = new QCheckBox(QStringLiteral("覆盖文件前先将原文件放入回收站"), other_group);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->setChecked(true);
     auto* ol = new QVBoxLayout(other_group);
     ol->addWidget(CheckBox1);
+    ol->addWidget(CheckBox2);
 
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName(QStringLiteral("SpeedButton1"));
@@ -137,6 +142,7 @@ SetupDialog::SetupDialog(AppState& state, QWidget* parent) : QDialog(parent), st
             state_.gif_palette = GifPalette::Web;
     });
     connect(CheckBox1, &QCheckBox::clicked, this, [this](bool on) { state_.hide_window = on; });
+    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) { state_.use_trash = on; });
 }
 
 void SetupDialog::showEvent(QShowEvent* e)
@@ -156,6 +162,7 @@ void SetupDialog::FormActivate()
     track_changed(TrackBar5, LabeledEdit4, state_.text_size);
     track_changed(TrackBar4, LabeledEdit3, state_.date_size);
     CheckBox1->setChecked(state_.hide_window);
+    CheckBox2->setChecked(state_.use_trash);
 }
 
 void SetupDialog::track_changed(QSlider* bar, QLineEdit* edit, int& setting)

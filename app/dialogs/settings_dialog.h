@@ -1,5 +1,6 @@
 // The settings dialog: JPEG quality, the editor's two text sizes, the GIF
-// palette option and hiding the window during a capture. Every control changes
+// palette option, hiding the window during a capture and whether an
+// overwritten file goes to the Trash. Every control changes
 // the shared settings at once; they are stored when the program ends.
 #pragma once
 
@@ -43,6 +44,7 @@ private:
     QRadioButton* RadioButton2 = nullptr;
     QRadioButton* RadioButton3 = nullptr;
     QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;  // use_trash
 };
 
 }  // namespace lumtrex

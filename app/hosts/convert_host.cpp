@@ -22,6 +22,7 @@ ConvertHost convert_host(MainWindow& main)
     };
     h.refresh = [&main] { main.refresh(); };
     h.gif_palette = [&main] { return main.state().gif_palette; };
+    h.keep_original = [&main] { return main.state().keep_original(); };
     return h;
 }
 

@@ -24,6 +24,7 @@ void plug_editor(MainWindow& w, Tbatpic& editor, EditorHost& host)
     w.plug(Command::Edit, [&w, &editor, &host] {
         AppState& st = w.state();
         host.save = st.save_options();
+        host.save.keep_original = st.keep_original();
         host.out_dir = st.out_dir;
         host.capture_open = st.capture_open;
         host.capture_count = st.capture_count;

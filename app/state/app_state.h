@@ -34,6 +34,7 @@ struct AppState {
     int text_size = 12;
     int date_size = 12;
     bool hide_window = true;
+    bool use_trash = true;  // a file an overwrite replaces goes to the desktop's Trash first
     GifPalette gif_palette = GifPalette::Adaptive;  // not stored: adaptive on every run
 
     // Extension lists ("*.ext;" entries).
@@ -71,8 +72,11 @@ struct AppState {
     int view_height() const { return view_pending.isEmpty() ? view_bmp.height() : view_h; }
 
     // What a save needs from the shared state.
-    SaveOptions save_options() const { return {pic_bits, jpeg_quality, gif_palette}; }
-    // The five stored values taken from / given to the settings store. Numbers
+    SaveOptions save_options() const { return {pic_bits, jpeg_quality, gif_palette, {}}; }
+    // What an overwrite of the user's files does with the file it replaces:
+    // the Trash step while use_trash is on, else nothing.
+    KeepOriginal keep_original() const;
+    // The stored values taken from / given to the settings store. Numbers
     // outside their track bars' range 0..100 are brought into it.
     void apply(const MainSettings& s);
     MainSettings stored(const QString& folder) const;

@@ -172,7 +172,7 @@ bool Tbatpic::save_current(const QString& source, const QString& target)
         QByteArray bytes;
         QString why;
         if (read_file_bytes(source, bytes, &why) && scan_gif(bytes).frame_count >= 2) {
-            if (!save_gif_frames(bytes, target, s, shapes_, *pictures_, host_.save.gif_palette, &why)) {
+            if (!save_gif_frames(bytes, target, s, shapes_, *pictures_, host_.save, &why)) {
                 prompt_.warn(why);
                 return false;
             }
@@ -334,7 +334,8 @@ void Tbatpic::BitBtn14Click()
         const QString target = last.absolutePath() + QLatin1Char('/') + name + QStringLiteral(".gif");
         QByteArray bytes;
         QString why;
-        written = out.encode(bytes, &why) && write_file_atomically(target, bytes, &why);
+        written = out.encode(bytes, &why) &&
+                  write_file_keeping(target, bytes, host_.save.keep_original, &why) == WriteOutcome::Written;
         if (!written)
             prompt_.warn(target + QStringLiteral(": ") + (why.isEmpty() ? QString::fromUtf8(kSaveFailedText) : why));
     }

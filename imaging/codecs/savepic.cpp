@@ -27,6 +27,7 @@ namespace lumtrex {
 
 const char* const kSaveFailedText = "保存失败！文件属性可能为只读或磁盘空间不足。请检查！";
 const char* const kTargaDepthQuestion = "Targa image: 1 or 4 bit color depth not allowed. Convert to 256 colors?";
+const char* const kOriginalNotKeptText = "原文件无法放入回收站，未被覆盖：";
 
 namespace {
 
@@ -113,12 +114,44 @@ QByteArray temporary_name(const QByteArray& dir)
 
 enum class Written { Done, Failed, Unsupported };
 
+// How the complete new file takes the target's name.
+struct Replacing {
+    const KeepOriginal& keep;
+    QString why;
+    bool not_kept = false;  // `keep` refused: `why` is its reason
+};
+
+// Renames the complete file `temp` over `target`. A file at the target is first
+// handed to the keep step; when the rename then fails, the keeping is undone.
+// The caller removes `temp` on failure.
+bool take_name(const QByteArray& temp, const QByteArray& target, Replacing& r)
+{
+    KeptOriginal kept;
+    struct stat st {};
+    if (r.keep && ::lstat(target.constData(), &st) == 0) {
+        kept = r.keep(target);
+        if (!kept.ok) {
+            r.why = kept.why;
+            r.not_kept = true;
+            return false;
+        }
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        r.why = errno_text();
+        if (kept.undo)
+            kept.undo();
+        return false;
+    }
+    return true;
+}
+
 // The file is written unnamed (O_TMPFILE), so a process killed while writing
 // leaves nothing behind, and gets its name only when complete: the target's
 // own name when there was no file, else a short temporary name renamed over it.
 Written write_unnamed(const QByteArray& dir, const QByteArray& target, bool exists, const QByteArray& bytes,
-                      mode_t mode, QString& why)
+                      mode_t mode, Replacing& r)
 {
+    QString& why = r.why;
     const int fd = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
@@ -143,10 +176,9 @@ Written write_unnamed(const QByteArray& dir, const QByteArray& target, bool exis
             for (int attempt = 0; attempt < 100 && result != Written::Done; ++attempt) {
                 const QByteArray temp = temporary_name(dir);
                 if (link_as(temp)) {
-                    if (::rename(temp.constData(), target.constData()) == 0) {
+                    if (take_name(temp, target, r)) {
                         result = Written::Done;
                     } else {
-                        why = errno_text();
                         ::unlink(temp.constData());
                         break;
                     }
@@ -163,8 +195,9 @@ Written write_unnamed(const QByteArray& dir, const QByteArray& target, bool exis
 
 // Where O_TMPFILE is not to be had: a named temporary file with a short name.
 bool write_named(const QByteArray& dir, const QByteArray& target, const QByteArray& bytes, mode_t mode,
-                 QString& why)
+                 Replacing& r)
 {
+    QString& why = r.why;
     QByteArray tmpl = dir + "/.lumtrex-XXXXXX";
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) {
@@ -176,22 +209,21 @@ bool write_named(const QByteArray& dir, const QByteArray& target, const QByteArr
         ok = false;
         why = errno_text();
     }
-    if (ok && ::rename(tmpl.constData(), target.constData()) != 0) {
-        ok = false;
-        why = errno_text();
-    }
+    if (ok)
+        ok = take_name(tmpl, target, r);
     if (!ok)
         ::unlink(tmpl.constData());
     return ok;
 }
 
 // mode < 0: an existing target keeps its permissions, a new one gets the usual ones.
-bool write_atomically(const QString& path, const QByteArray& bytes, int mode_wanted, QString* error)
+WriteOutcome write_atomically(const QString& path, const QByteArray& bytes, int mode_wanted,
+                              const KeepOriginal& keep, QString* error)
 {
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
-        return false;
+        return WriteOutcome::Failed;
     };
     QByteArray target = path_to_native(absolute_path(path));
     // A symbolic link is written through: the file it leads to is replaced and
@@ -226,25 +258,44 @@ bool write_atomically(const QString& path, const QByteArray& bytes, int mode_wan
     }
     const int slash = target.lastIndexOf('/');
     const QByteArray dir = slash > 0 ? target.left(slash) : QByteArray("/");
-    QString why;
-    const Written w = write_unnamed(dir, target, exists, bytes, mode, why);
+    Replacing r{keep, {}, false};
+    Written w = write_unnamed(dir, target, exists, bytes, mode, r);
+    if (w == Written::Unsupported && !r.not_kept)
+        w = write_named(dir, target, bytes, mode, r) ? Written::Done : Written::Failed;
     if (w == Written::Done)
-        return true;
-    if (w == Written::Failed)
-        return fail(why);
-    return write_named(dir, target, bytes, mode, why) || fail(why);
+        return WriteOutcome::Written;
+    if (r.not_kept) {
+        if (error)
+            *error = original_not_kept_text(path, r.why);
+        return WriteOutcome::NotKept;
+    }
+    return fail(r.why);
 }
 
 }  // namespace
 
 bool write_file_atomically(const QString& path, const QByteArray& bytes, QString* error)
 {
-    return write_atomically(path, bytes, -1, error);
+    return write_atomically(path, bytes, -1, {}, error) == WriteOutcome::Written;
 }
 
 bool write_file_atomically_as(const QString& path, const QByteArray& bytes, unsigned mode, QString* error)
 {
-    return write_atomically(path, bytes, int(mode & 07777), error);
+    return write_atomically(path, bytes, int(mode & 07777), {}, error) == WriteOutcome::Written;
+}
+
+WriteOutcome write_file_keeping(const QString& path, const QByteArray& bytes, const KeepOriginal& keep,
+                                QString* error)
+{
+    return write_atomically(path, bytes, -1, keep, error);
+}
+
+QString original_not_kept_text(const QString& path, const QString& why)
+{
+    QString text = QString::fromUtf8(kOriginalNotKeptText) + path_for_display(absolute_path(path));
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    return text;
 }
 
 namespace {
@@ -385,8 +436,14 @@ bool savepic(const QString& source_name, const QString& target_name, Bitmap& bmp
     }
     if (outcome == Outcome::Cancelled)
         return false;
-    if (outcome != Outcome::Written || bytes.isEmpty() || !write_file_atomically(target_name, bytes)) {
+    if (outcome != Outcome::Written || bytes.isEmpty()) {
         prompt.tell(QString::fromUtf8(kSaveFailedText));
+        return false;
+    }
+    QString why;
+    const WriteOutcome written = write_file_keeping(target_name, bytes, opt.keep_original, &why);
+    if (written != WriteOutcome::Written) {
+        prompt.tell(written == WriteOutcome::NotKept ? why : QString::fromUtf8(kSaveFailedText));
         return false;
     }
     // A file whose date cannot be set keeps the time it was written.

@@ -1,6 +1,7 @@
 // savepic: the one operation that writes a picture file.
 #pragma once
 
+#include "imaging/files/keep_original.h"
 #include "imaging/pixels/bitmap.h"
 #include "imaging/pixels/quantize.h"
 
@@ -12,11 +13,14 @@ class Prompt;
 
 extern const char* const kSaveFailedText;  // "保存失败！文件属性可能为只读或磁盘空间不足。请检查！"
 extern const char* const kTargaDepthQuestion;
+extern const char* const kOriginalNotKeptText;  // "原文件无法放入回收站，未被覆盖："
 
 struct SaveOptions {
     int pic_bits = 24;       // the depth the picture was loaded at
     int jpeg_quality = 90;   // 0..100
     GifPalette gif_palette = GifPalette::Adaptive;
+    // Runs on a file the save is about to replace (keep_original.h); none: replaced outright.
+    KeepOriginal keep_original;
 };
 
 // Writer groups, tested in this order against the lower-cased extension of the
@@ -30,8 +34,10 @@ SaveGroup save_group(const QString& source_name);
 // Writes `bmp` to `target_name` in the format of `source_name`'s extension at the
 // depth of `opt.pic_bits`. The file is written beside the target under a temporary
 // name and renamed over it only when complete, so a failure leaves any existing
-// target as it was. Failures are shown through `prompt` and return false; nothing
-// is thrown. A BMP below 24 bits changes `bmp` to the reduced picture.
+// target as it was. An existing target is first handed to `opt.keep_original`;
+// when that refuses, the target stays and kOriginalNotKeptText with the file's
+// name and the reason is shown. Failures are shown through `prompt` and return
+// false; nothing is thrown. A BMP below 24 bits changes `bmp` to the reduced picture.
 bool savepic(const QString& source_name, const QString& target_name, Bitmap& bmp,
              const SaveOptions& opt, Prompt& prompt);
 
@@ -46,5 +52,18 @@ bool write_file_atomically(const QString& path, const QByteArray& bytes, QString
 // or not the target existed; the process's umask is neither read nor changed, so
 // this is safe on a worker thread.
 bool write_file_atomically_as(const QString& path, const QByteArray& bytes, unsigned mode, QString* error = nullptr);
+
+enum class WriteOutcome {
+    Written,
+    Failed,   // nothing changed; *error says why
+    NotKept,  // `keep` refused the existing target, which stays; *error is the whole message for the user
+};
+// write_file_atomically, handing an existing target to `keep` once the new file
+// is complete and just before it takes the name (no `keep`: replaced outright).
+// When the new file then cannot take the name, the keeping is undone.
+WriteOutcome write_file_keeping(const QString& path, const QByteArray& bytes, const KeepOriginal& keep,
+                                QString* error = nullptr);
+// The message of a refused keeping: kOriginalNotKeptText, the file, the reason.
+QString original_not_kept_text(const QString& path, const QString& why);
 
 }  // namespace lumtrex

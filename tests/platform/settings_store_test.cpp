@@ -17,7 +17,7 @@ TEST(SettingsStore, LivesWhereTheEnvironmentSays)
     EXPECT_EQ(SettingsStore::default_file(), dir.file(QStringLiteral("config/Lumtrex.ini")));
 }
 
-TEST(SettingsStore, FirstRunGivesDefaultsAndWritesAllFiveValues)
+TEST(SettingsStore, FirstRunGivesDefaultsAndWritesEveryValue)
 {
     test::TempDir dir;
     SettingsStore store;
@@ -30,10 +30,11 @@ TEST(SettingsStore, FirstRunGivesDefaultsAndWritesAllFiveValues)
     m.text_size = 20;
     m.date_size = 9;
     m.hide_window = false;
+    m.use_trash = false;
     ASSERT_TRUE(store.write_main(m));
     EXPECT_EQ(store.read_main(), m);
     QSettings raw(store.file(), QSettings::IniFormat);
-    for (const char* key : {"path", "JPEG", "TEXT_SIZE", "DATE_SIZE", "HIDE_WINDOW"})
+    for (const char* key : {"path", "JPEG", "TEXT_SIZE", "DATE_SIZE", "HIDE_WINDOW", "TRASH"})
         EXPECT_TRUE(raw.contains(QStringLiteral("Varnholt/") + QLatin1String(key))) << key;
 }
 
@@ -51,8 +52,12 @@ TEST(SettingsStore, UnreadableValuesTakeTheirDefaults)
     abc.hide_window = false;
     MainSettings no_hide;  // no HIDE_WINDOW: back to the root, hide on, numbers as read
     no_hide.jpeg_quality = 50;
+    MainSettings no_trash = abc;  // the Trash switch, stored off
+    no_trash.use_trash = false;
     const Case cases[] = {
         {"[Varnholt]\npath=/data\nJPEG=abc\nTEXT_SIZE=30\nDATE_SIZE=\nHIDE_WINDOW=0\n", abc},
+        {"[Varnholt]\npath=/data\nJPEG=abc\nTEXT_SIZE=30\nHIDE_WINDOW=0\nTRASH=0\n", no_trash},
+        {"[Varnholt]\npath=/data\nJPEG=abc\nTEXT_SIZE=30\nHIDE_WINDOW=0\nTRASH=yes\n", abc},  // unreadable: on
         {"[Varnholt]\npath=/data\nJPEG=50\n", no_hide},
         {"[Varnholt]\npath=/data\nJPEG=50\nHIDE_WINDOW=yes\n", no_hide},
     };

@@ -1,12 +1,16 @@
 #include "tests/support/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
@@ -207,6 +211,95 @@ int run_bytes(const QByteArray& program, const QList<QByteArray>& args, QByteArr
     if (err)
         *err = e;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+DataHome::DataHome(const QString& folder)
+    : old_(qgetenv("XDG_DATA_HOME")), had_(qEnvironmentVariableIsSet("XDG_DATA_HOME")),
+      trash_(folder + QStringLiteral("/Trash"))
+{
+    QDir().mkpath(folder);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
+}
+
+DataHome::~DataHome()
+{
+    if (had_)
+        qputenv("XDG_DATA_HOME", old_);
+    else
+        qunsetenv("XDG_DATA_HOME");
+}
+
+namespace {
+
+QByteArray read_bytes(const QByteArray& path)
+{
+    QByteArray out;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, n);
+    ::close(fd);
+    return out;
+}
+
+}  // namespace
+
+std::vector<TrashedFile> trashed(const QString& root)
+{
+    std::vector<TrashedFile> out;
+    const QByteArray base = QFile::encodeName(root);
+    // Listed by their bytes: a name that is no valid UTF-8 stays as it is.
+    std::vector<QByteArray> infos;
+    if (DIR* d = ::opendir((base + "/info").constData())) {
+        while (const dirent* e = ::readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (name.endsWith(".trashinfo"))
+                infos.push_back(name);
+        }
+        ::closedir(d);
+    }
+    std::sort(infos.begin(), infos.end());
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}$"));
+    for (const QByteArray& info_name : infos) {
+        TrashedFile t;
+        t.name = info_name.chopped(10);
+        const QByteArray text = read_bytes(base + "/info/" + info_name);
+        const QList<QByteArray> lines = text.split('\n');
+        bool header = !lines.isEmpty() && lines.first() == "[Trash Info]";
+        bool plain = true;
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("Path=")) {
+                const QByteArray encoded = line.mid(5);
+                for (const char c : encoded)
+                    plain = plain && c > 32 && c < 127;
+                t.path = QByteArray::fromPercentEncoding(encoded);
+            } else if (line.startsWith("DeletionDate=")) {
+                t.deleted = QString::fromLatin1(line.mid(13));
+            }
+        }
+        const QByteArray file = base + "/files/" + t.name;
+        struct stat st {};
+        const bool there = ::lstat(file.constData(), &st) == 0;
+        t.bytes = read_bytes(file);
+        t.valid = header && plain && !t.path.isEmpty() && date.match(t.deleted).hasMatch() && there;
+        out.push_back(t);
+    }
+    return out;
+}
+
+bool restore(const QString& root, const TrashedFile& entry, const QByteArray& prefix)
+{
+    const QByteArray base = QFile::encodeName(root);
+    const QByteArray to = entry.path.startsWith('/') ? entry.path : prefix + entry.path;
+    struct stat st {};
+    if (::lstat(to.constData(), &st) == 0)
+        return false;
+    if (::rename((base + "/files/" + entry.name).constData(), to.constData()) != 0)
+        return false;
+    return ::unlink((base + "/info/" + entry.name + ".trashinfo").constData()) == 0;
 }
 
 }  // namespace lumtrex::test

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 namespace lumtrex::test {
 
@@ -45,5 +46,36 @@ int run(const QString& program, const QStringList& args, QString* out = nullptr,
 // that are no valid UTF-8 through its own lossy encoding).
 int run_bytes(const QByteArray& program, const QList<QByteArray>& args, QByteArray* out = nullptr,
               QByteArray* err = nullptr);
+
+// Points XDG_DATA_HOME, and with it the home Trash, at `folder` while it lives;
+// the old value comes back afterwards.
+class DataHome {
+public:
+    explicit DataHome(const QString& folder);
+    ~DataHome();
+    QString trash() const { return trash_; }
+
+private:
+    QByteArray old_;
+    bool had_ = false;
+    QString trash_;
+};
+
+// One entry of a Trash folder, read back as a file manager reads it.
+struct TrashedFile {
+    QByteArray name;   // its name under files/
+    QByteArray path;   // Path=, percent-decoded: the bytes of the name it came from
+    QString deleted;   // DeletionDate=
+    QByteArray bytes;  // what the file holds
+    // The description has the form a file manager needs: the "[Trash Info]"
+    // header, a Path= of plain ASCII, a DeletionDate= of YYYY-MM-DDThh:mm:ss,
+    // and its file is there under files/.
+    bool valid = false;
+};
+// Every entry of the Trash folder `root` (the one holding files/ and info/), by name.
+std::vector<TrashedFile> trashed(const QString& root);
+// Puts an entry back where it came from, as a file manager's "restore" does
+// (`prefix` is put before a relative Path=). False when that name is taken.
+bool restore(const QString& root, const TrashedFile& entry, const QByteArray& prefix = {});
 
 }  // namespace lumtrex::test

@@ -24,6 +24,7 @@ FormatResult convert_file(const QString& dir, const QString& source_name, const 
     save.pic_bits = opt.target == TargetFormat::Bmp ? opt.bmp_bits : pic_bits_for(loaded.depth);
     save.jpeg_quality = opt.jpeg_quality;
     save.gif_palette = opt.gif_palette;
+    save.keep_original = opt.keep_original;
     const QString target = target_name(source_name, opt.target);
     const QString out_name = opt.overwrite ? target : new_file_name(target, stamp);
     const QString out_path = QDir(dir).filePath(out_name);

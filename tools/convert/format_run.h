@@ -2,6 +2,7 @@
 // command line.
 #pragma once
 
+#include "imaging/files/keep_original.h"
 #include "imaging/pixels/quantize.h"
 #include "tools/convert/naming.h"
 
@@ -17,6 +18,7 @@ struct FormatOptions {
     int bmp_bits = 16;         // 1, 4, 8, 16, 24, 32
     bool overwrite = false;    // write under the target name instead of a new name
     GifPalette gif_palette = GifPalette::Adaptive;
+    KeepOriginal keep_original;  // runs on a file the output replaces (keep_original.h)
 };
 
 enum class FormatResult { Written, LoadFailed, SaveFailed };

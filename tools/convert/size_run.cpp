@@ -41,8 +41,10 @@ SizeResult resize_animation(const QByteArray& bytes, const GifSummary& summary, 
     QByteArray out;
     if (!scale_animation(bytes, size.width, size.height, opt.filter, opt.gif_palette, out))
         return SizeResult::ResampleFailed;
-    if (!write_file_atomically(out_path, out)) {
-        prompt.tell(QString::fromUtf8(kSaveFailedText));
+    QString why;
+    const WriteOutcome w = write_file_keeping(out_path, out, opt.keep_original, &why);
+    if (w != WriteOutcome::Written) {
+        prompt.tell(w == WriteOutcome::NotKept ? why : QString::fromUtf8(kSaveFailedText));
         return SizeResult::SaveFailed;
     }
     return SizeResult::Written;
@@ -84,6 +86,7 @@ SizeResult resize_file(const QString& path, const SizeOptions& opt, const QStrin
     save.pic_bits = pic_bits;
     save.jpeg_quality = opt.jpeg_quality;
     save.gif_palette = opt.gif_palette;
+    save.keep_original = opt.keep_original;
     if (!savepic(path, out_path, work, save, prompt))
         return SizeResult::SaveFailed;
     if (written)

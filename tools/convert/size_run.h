@@ -4,6 +4,7 @@
 
 #include "imaging/effects/fit_size.h"
 #include "imaging/effects/resample.h"
+#include "imaging/files/keep_original.h"
 #include "imaging/pixels/quantize.h"
 
 #include <QString>
@@ -20,6 +21,7 @@ struct SizeOptions {
     bool overwrite = false;                         // write over the source instead of a new name
     int jpeg_quality = 80;
     GifPalette gif_palette = GifPalette::Adaptive;
+    KeepOriginal keep_original;  // runs on a file the output replaces (keep_original.h)
 };
 
 enum class SizeResult {

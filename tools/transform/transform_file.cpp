@@ -49,7 +49,12 @@ TransformFileResult transform_file(const QString& path, Transform t, const SaveO
             // Damage in a frame's data shows only when the frames are drawn.
             if (!transform_animation(bytes, t, opt.gif_palette, out, &why, between_frames))
                 return result(TransformOutcome::LoadFailed, load_message(why));
-            if (!write_file_atomically(path, out, &why)) {
+            const WriteOutcome w = write_file_keeping(path, out, opt.keep_original, &why);
+            if (w == WriteOutcome::NotKept) {
+                prompt.tell(why);
+                return result(TransformOutcome::SaveFailed);
+            }
+            if (w != WriteOutcome::Written) {
                 prompt.tell(QString::fromUtf8(kSaveFailedText));
                 return result(TransformOutcome::SaveFailed, why);
             }

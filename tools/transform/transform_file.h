@@ -31,8 +31,8 @@ struct TransformFileResult {
 };
 
 // Transforms the file at `path` when its extension is in `conv_exts`.
-// `opt` gives the JPEG quality and the GIF palette option; the depth is the one
-// the file is loaded at. `between_frames` runs after each frame of an animation.
+// `opt` gives the JPEG quality, the GIF palette option and what becomes of the
+// file replaced (opt.keep_original); the depth is the one the file is loaded at. `between_frames` runs after each frame of an animation.
 TransformFileResult transform_file(const QString& path, Transform t, const SaveOptions& opt,
                                    const QString& conv_exts, Prompt& prompt,
                                    const std::function<void()>& between_frames = {});

@@ -2,6 +2,7 @@
 // that the window does not depend on the main window's class.
 #pragma once
 
+#include "imaging/files/keep_original.h"
 #include "imaging/pixels/quantize.h"
 
 #include <QStringList>
@@ -19,6 +20,9 @@ struct ConvertHost {
     std::function<void()> refresh;
     // The settings dialog's GIF palette option, read when a run starts.
     std::function<GifPalette()> gif_palette;
+    // What an overwrite does with the file it replaces (the settings dialog's
+    // Trash switch), read when a run starts.
+    std::function<KeepOriginal()> keep_original;
 };
 
 }  // namespace lumtrex

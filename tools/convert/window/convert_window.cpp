@@ -176,6 +176,8 @@ void ConvertWindow::SpeedButton2Click()
     FormatOptions opt = format_->options();
     if (host_.gif_palette)
         opt.gif_palette = host_.gif_palette();
+    if (host_.keep_original)
+        opt.keep_original = host_.keep_original();
     const QString stamp = time_stamp_now();
     const int n = format_->list()->rowCount();
     QStringList sources, targets, reads, writes;
@@ -212,6 +214,8 @@ void ConvertWindow::SpeedButton3Click()
     opt.jpeg_quality = format_->quality();
     if (host_.gif_palette)
         opt.gif_palette = host_.gif_palette();
+    if (host_.keep_original)
+        opt.keep_original = host_.keep_original();
     const QString stamp = time_stamp_now();
     const int n = size_->list()->rowCount();
     QStringList names, reads, writes;
