@@ -90,8 +90,10 @@ bool trash_folders(const QByteArray& root, int& err, bool check_owner)
 // The home trash, made with its parents when missing.
 bool home_trash_folders(const QByteArray& root, int& err)
 {
+    errno = 0;
     if (!make_folders(path_from_native(folder_of(root)), 0700)) {
-        err = errno ? errno : EACCES;
+        // Something that is no folder stands where a folder belongs.
+        err = errno == 0 || errno == EEXIST ? ENOTDIR : errno;
         return false;
     }
     return trash_folders(root, err, false);

@@ -151,8 +151,9 @@ TEST(Trash, NamesOfAnyBytesAndLengthKeepTheirBytes)
         ASSERT_TRUE(trash_file(file, TrashHow::Move, &entry, &why)) << name.constData() << why.toStdString();
         const QByteArray entry_name = entry.file.mid(entry.file.lastIndexOf('/') + 1);
         EXPECT_LE(entry_name.size() + 10, NAME_MAX) << name.constData();
-        if (name == long_utf8)
+        if (name == long_utf8) {
             EXPECT_EQ(QString::fromUtf8(entry_name).toUtf8(), entry_name) << "a character was cut";
+        }
     }
     const std::vector<TrashedFile> t = test::trashed(home.trash());
     ASSERT_EQ(t.size(), std::size(names));
@@ -256,7 +257,7 @@ TEST(Trash, FileOnAnotherFileSystemGoesToItsTopFolder)
         EXPECT_EQ(t[0].path, rel + "/a.jpg");
         EXPECT_TRUE(test::restore(QFile::decodeName(c.expected_root), t[0], top + '/'));
         EXPECT_EQ(read_raw(file), QByteArray(c.what));
-        EXPECT_TRUE(test::trashed(QFile::decodeName(home.trash())).empty());
+        EXPECT_TRUE(test::trashed(home.trash()).empty());
         remove_tree(top + "/.Trash");
         if (!own_was_there)
             remove_tree(own);
