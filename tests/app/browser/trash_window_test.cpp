@@ -112,7 +112,7 @@ TEST_F(TrashWindow, EditorOverwriteKeepsTheOriginal)
     // Once the editor waits in its modal loop: date stamp on, "覆盖原文件", "全部处理[A]".
     bool ran = false;
     std::function<void()> when_open = [&] {
-        if (!editor.isVisible() || QApplication::activeModalWidget() != &editor) {
+        if (!editor.isVisible() || !editor.isEnabled() || QApplication::activeModalWidget() != &editor) {
             QTimer::singleShot(10, &editor, when_open);
             return;
         }
