@@ -20,6 +20,20 @@
 
 namespace lumtrex::test {
 
+namespace {
+
+// Every test program, and every program it starts, gets a data folder of its
+// own, removed at exit: files the tests overwrite go to the Trash there, never
+// to the Trash of the user running the tests. A test program's main or a test
+// may point XDG_DATA_HOME elsewhere still.
+struct PrivateDataHome {
+    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/lumtrex-test-data-XXXXXX")};
+    PrivateDataHome() { qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path())); }
+};
+const PrivateDataHome g_data_home;
+
+}  // namespace
+
 TempDir::TempDir() : dir_(std::make_unique<QTemporaryDir>())
 {
     qputenv("LUMTREX_CONFIG_DIR", dir_->filePath(QStringLiteral("config")).toLocal8Bit());
