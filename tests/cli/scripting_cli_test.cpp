@@ -6,6 +6,7 @@
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"
 #include "tests/support/test_support.h"
+#include "tests/support/video_fixture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,22 +68,22 @@ std::map<QByteArray, QByteArray> snapshot(const QByteArray& folder)
     return all;
 }
 
-struct Run {
+struct Outcome {
     int code = -1;
     QByteArray out, err;
 };
 
-Run cli(const QList<QByteArray>& args)
+Outcome cli(const QList<QByteArray>& args)
 {
-    Run r;
+    Outcome r;
     r.code = test::run_bytes(kCli, args, &r.out, &r.err);
     return r;
 }
 
 // The command with standard input read from `input_file`.
-Run cli_with_input(const QByteArray& input_file, const QList<QByteArray>& args)
+Outcome cli_with_input(const QByteArray& input_file, const QList<QByteArray>& args)
 {
-    Run r;
+    Outcome r;
     r.code = test::run_bytes("/bin/sh", QList<QByteArray>{"-c", "f=$1; shift; exec \"$@\" < \"$f\"", "sh", input_file, kCli} + args,
                              &r.out, &r.err);
     return r;
@@ -90,13 +91,13 @@ Run cli_with_input(const QByteArray& input_file, const QList<QByteArray>& args)
 
 // The command on a pseudo-terminal: its standard output and error as the
 // terminal got them.
-Run cli_on_terminal(const QList<QByteArray>& args)
+Outcome cli_on_terminal(const QList<QByteArray>& args)
 {
     std::vector<char*> argv{const_cast<char*>(kCli.constData())};
     for (const QByteArray& a : args)
         argv.push_back(const_cast<char*>(a.constData()));
     argv.push_back(nullptr);
-    Run r;
+    Outcome r;
     int master = -1;
     const pid_t pid = ::forkpty(&master, nullptr, nullptr, nullptr);
     if (pid < 0)
@@ -233,7 +234,7 @@ TEST_F(ScriptingCli, EveryCommandTakesItsFilesFromAList)
             args << "--json" << "--files-from" << (m.from_stdin ? QByteArray("-") : list_file);
             if (m.nul)
                 args << "-0";
-            const Run r = m.from_stdin ? cli_with_input(list_file, args) : cli(args);
+            const Outcome r = m.from_stdin ? cli_with_input(list_file, args) : cli(args);
             EXPECT_EQ(r.code, QByteArray(c.status) == "ok" ? 0 : 1) << r.err.constData();
             std::set<QByteArray> inputs;
             for (const QJsonObject& o : json_lines(r.out)) {
@@ -262,7 +263,7 @@ TEST_F(ScriptingCli, JsonLinesTellOkFailedAndSkippedFiles)
     write_raw(text, "text");
     ASSERT_EQ(::mkdir(dir.constData(), 0755), 0);
 
-    Run r = cli({"convert", "--to", "gif", "--json", good, odd, bad, text, missing, dir});
+    Outcome r = cli({"convert", "--to", "gif", "--json", good, odd, bad, text, missing, dir});
     EXPECT_EQ(r.code, 1);
     const QList<QJsonObject> lines = json_lines(r.out);
     ASSERT_EQ(lines.size(), 6) << r.out.constData();
@@ -276,7 +277,7 @@ TEST_F(ScriptingCli, JsonLinesTellOkFailedAndSkippedFiles)
     } expected[] = {
         {good, "ok", nullptr},
         {odd, "ok", nullptr},
-        {bad, "failed", "不能识别的格式"},
+        {bad, "failed", "打开出错"},
         {text, "skipped", "not a picture file"},
         {missing, "failed", "no such file"},
         {dir, "failed", "a folder"},
@@ -365,7 +366,7 @@ TEST_F(ScriptingCli, ExitStatusIsTheSameForEveryCommand)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.join(' ').constData());
         const auto before = snapshot(pics);
-        const Run r = cli(c.args);
+        const Outcome r = cli(c.args);
         EXPECT_EQ(r.code, c.status) << r.err.constData();
         if (c.status == 2) {
             EXPECT_EQ(snapshot(pics), before) << "touched";
@@ -404,7 +405,7 @@ TEST_F(ScriptingCli, InfoVerifyDecodesThePixels)
     write_raw(bad_gif, broken);
 
     EXPECT_EQ(cli({"info", sound, cut, gif, bad_gif}).code, 0) << "the headers are sound";
-    const Run r = cli({"info", "--verify", "--json", sound, cut, gif, bad_gif});
+    const Outcome r = cli({"info", "--verify", "--json", sound, cut, gif, bad_gif});
     EXPECT_EQ(r.code, 1);
     std::map<QByteArray, QString> status;
     for (const QJsonObject& o : json_lines(r.out))
@@ -414,6 +415,35 @@ TEST_F(ScriptingCli, InfoVerifyDecodesThePixels)
     EXPECT_EQ(status[gif], QStringLiteral("ok"));
     EXPECT_EQ(status[bad_gif], QStringLiteral("failed"));
     EXPECT_TRUE(r.err.contains(cut) && r.err.contains(bad_gif)) << r.err.constData();
+}
+
+// stills: a line per movie (its pictures in the output folder), and for a movie
+// that cannot be read and for a file that is no movie.
+TEST_F(ScriptingCli, StillsTellsEachMovie)
+{
+    const QString clip = tmp.file(QStringLiteral("clip.avi"));
+    ASSERT_TRUE(test::write_test_video(clip, "avi", AV_CODEC_ID_MJPEG, 32, 24, 20,
+                                       [](int i) { return Rgb{std::uint8_t(10 * i), 80, 160}; }));
+    const QByteArray broken = folder + "/broken.avi", picture = folder + "/still.bmp", out = folder + "/out";
+    write_raw(broken, "not a movie at all");
+    write_raw(picture, bmp_bytes());
+    ASSERT_EQ(::mkdir(out.constData(), 0755), 0);
+    const QByteArray list = folder + "/movies.txt";
+    write_raw(list, QFile::encodeName(clip) + '\n' + broken + '\n' + picture + '\n');
+    const Outcome r = cli({"stills", "sheet", "--rows", "2", "--cols", "2", "--interval", "5", "-o", out, "--json",
+                           "--files-from", list});
+    EXPECT_EQ(r.code, 1);
+    std::map<QByteArray, QJsonObject> by_input;
+    for (const QJsonObject& o : json_lines(r.out))
+        by_input[path_of(o, "input")] = o;
+    ASSERT_EQ(by_input.size(), 3u) << r.out.constData();
+    const QJsonObject ok = by_input[QFile::encodeName(clip)];
+    EXPECT_EQ(ok[QStringLiteral("status")].toString(), QStringLiteral("ok")) << r.err.constData();
+    EXPECT_EQ(path_of(ok, "output"), out);
+    EXPECT_TRUE(exists(out + "/clip.avi.bmp"));
+    EXPECT_EQ(by_input[broken][QStringLiteral("status")].toString(), QStringLiteral("failed"));
+    EXPECT_FALSE(by_input[broken][QStringLiteral("reason")].toString().isEmpty());
+    EXPECT_EQ(by_input[picture][QStringLiteral("status")].toString(), QStringLiteral("skipped"));
 }
 
 // A run over several files shows a progress line on a terminal and ends it with
@@ -427,7 +457,7 @@ TEST_F(ScriptingCli, ProgressLineOnlyOnATerminal)
     }
     const QList<QByteArray> convert{"convert", "--to", "gif", "--overwrite"};
 
-    Run r = cli_on_terminal(convert + files);
+    Outcome r = cli_on_terminal(convert + files);
     EXPECT_EQ(r.code, 0);
     EXPECT_TRUE(r.out.contains("0/3 files")) << r.out.constData();
     EXPECT_TRUE(r.out.contains("files/s")) << r.out.constData();
