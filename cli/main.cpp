@@ -39,7 +39,6 @@ const char* const kUsage =
     "         [--rows N] [--cols N] [--gap N] [--gif-palette adaptive|system|web] -o DIR FILE...\n"
     "                                    contact sheets, numbered stills or one GIF from .avi/.mpg/.mpeg/.vob\n"
     "\n"
-    "\n"
     "Options of every command:\n"
     "  --files-from LIST                 the files named in LIST as well (\"-\": standard input),\n"
     "                                    one a line; each name is taken byte for byte\n"
