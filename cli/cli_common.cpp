@@ -75,13 +75,14 @@ bool read_file_list(const QString& list, bool nul_separated, QStringList& files,
     }
     const char sep = nul_separated ? '\0' : '\n';
     const qsizetype before = files.size();
+    files.reserve(before + bytes.count(sep) + 1);
     qsizetype from = 0;
     while (from < bytes.size()) {
         qsizetype end = bytes.indexOf(sep, from);
         if (end < 0)
             end = bytes.size();
         if (end > from)
-            files << path_from_native(bytes.mid(from, end - from));
+            files << path_from_native(QByteArray::fromRawData(bytes.constData() + from, end - from));
         from = end + 1;
     }
     if (files.size() == before) {

@@ -84,9 +84,10 @@ int cmd_info(const QStringList& args)
         const QString time = read_photo_time(file);
         const QString depth = depth_text(h->depth).trimmed();
         const int bits = pic_bits_for(h->depth);
-        out_line(QStringList{file, QString::number(h->width), QString::number(h->height), QString::number(bits), depth,
-                             time}
-                     .join(QLatin1Char('\t')));
+        if (!report.json())
+            out_line(QStringList{file, QString::number(h->width), QString::number(h->height), QString::number(bits),
+                                 depth, time}
+                         .join(QLatin1Char('\t')));
         report.ok(file, {},
                   {{"width", qint64(h->width)}, {"height", qint64(h->height)}, {"bits", qint64(bits)},
                    {"depth", depth}, {"photo_time", time}});

@@ -3,8 +3,10 @@
 #include "cli/cli_common.h"
 #include "imaging/files/native_path.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <string>
 
 #include <unistd.h>
 
@@ -15,7 +17,7 @@ namespace {
 // Everything the commands write goes through here, so that the progress line
 // stays the last line of the terminal and lines of several threads never mix.
 std::mutex g_console;
-bool g_json = false;             // standard output holds the JSON lines only
+std::atomic<bool> g_json{false};  // standard output holds the JSON lines only
 QByteArray g_progress;           // the progress line now shown, empty when none
 constexpr char kClearLine[] = "\r\x1b[K";
 
@@ -38,12 +40,22 @@ void write_line_locked(std::FILE* to, const QByteArray& line)
     show_progress_locked();
 }
 
-void append_json_string(QByteArray& out, const QString& text)
+// JSON text: valid UTF-8 (escaped bytes of a name shown as U+FFFD), with
+// quotes, backslashes and control characters escaped. Runs of plain bytes are
+// copied whole: this runs for every member of every line.
+void append_json_string(std::string& out, const QString& text)
 {
     static const char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = (has_escaped_bytes(text) ? path_for_display(text) : text).toUtf8();
     out += '"';
-    const QByteArray utf8 = path_for_display(text).toUtf8();
-    for (const char c : utf8) {
+    const char* run = utf8.constData();
+    const char* const end = run + utf8.size();
+    for (const char* p = run; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(run, std::size_t(p - run));
+        run = p + 1;
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -51,19 +63,16 @@ void append_json_string(QByteArray& out, const QString& text)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += hex[(c >> 4) & 0xf];
-                out += hex[c & 0xf];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 0xf];
         }
     }
+    out.append(run, std::size_t(end - run));
     out += '"';
 }
 
-void append_member(QByteArray& out, const char* key, const QString& text)
+void append_member(std::string& out, const char* key, const QString& text)
 {
     out += ",\"";
     out += key;
@@ -71,14 +80,14 @@ void append_member(QByteArray& out, const char* key, const QString& text)
     append_json_string(out, text);
 }
 
-void append_path(QByteArray& out, const char* key, const QString& path)
+void append_path(std::string& out, const char* key, const QString& path)
 {
     append_member(out, key, path);
     if (has_escaped_bytes(path)) {
         out += ",\"";
         out += key;
         out += "_bytes\":\"";
-        out += percent_bytes(path);
+        out += percent_bytes(path).toStdString();
         out += '"';
     }
 }
@@ -125,11 +134,10 @@ QByteArray percent_bytes(const QString& path)
 QByteArray json_line(const QString& input, FileStatus status, const QString& output, const QString& reason,
                      const QList<JsonField>& fields)
 {
-    QByteArray out;
-    out.reserve(128 + input.size() + output.size() + reason.size());
-    out += '{';
+    std::string out;
+    out.reserve(std::size_t(160 + 2 * (input.size() + output.size() + reason.size())));
     append_path(out, "input", input);
-    out.remove(1, 1);  // the first member has no comma before it
+    out[0] = '{';  // the first member needs no comma
     out += ",\"status\":\"";
     out += status_name(status);
     out += '"';
@@ -142,13 +150,13 @@ QByteArray json_line(const QString& input, FileStatus status, const QString& out
             out += ",\"";
             out += f.key;
             out += "\":";
-            out += QByteArray::number(f.number);
+            out += std::to_string(f.number);
         } else {
             append_member(out, f.key, f.text);
         }
     }
     out += '}';
-    return out;
+    return QByteArray(out.data(), qsizetype(out.size()));
 }
 
 Report::Report(const ParsedArgs& p, qsizetype total)
@@ -241,10 +249,11 @@ void err_line(const QString& text)
 
 void out_line(const QString& text)
 {
+    if (g_json)
+        return;
     const QByteArray line = path_to_native(text);
     const std::lock_guard<std::mutex> lock(g_console);
-    if (!g_json)
-        write_line_locked(stdout, line);
+    write_line_locked(stdout, line);
 }
 
 }  // namespace lumtrex::cli
