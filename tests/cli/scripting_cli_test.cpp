@@ -208,7 +208,7 @@ TEST_F(ScriptingCli, EveryCommandTakesItsFilesFromAList)
     const Mode modes[] = {
         {"lines", {"one", "caf\xe9", "-dash"}, false, false},
         {"lines on standard input", {"one", "caf\xe9"}, false, true},
-        {"NUL-separated", {"one", "new\nline", "tab\there"}, true, false},
+        {"NUL-separated", {"one", "new\nline", "tab\there", "\"quoted\" back\\slash"}, true, false},
     };
     const QByteArray bmp = bmp_bytes(), gif = animated_gif_bytes();
     int round = 0;
