@@ -178,6 +178,8 @@ void Tbatpic::run_selected()
         ++done;
         panel_->set_progress(done, n);
         if (r.kind == EditOutcome::Saved) {
+            for (const QString& note : quiet.told)
+                prompt_.tell(note);  // said about a file that was written after all
             delete list_->takeTopLevelItem(index);  // the next row moves up to index
             continue;
         }
