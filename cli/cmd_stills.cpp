@@ -5,20 +5,51 @@
 #include "tools/animation/movie_stills.h"
 #include "imaging/files/native_path.h"
 
-#include <cmath>
 
 namespace lumtrex::cli {
 
 namespace {
 
-// Progress lines: one per movie taken.
+// Progress lines: one per movie taken. Keeps the file the run's messages are
+// about, and why a movie could not be read, for the prompt's lines.
 class StillsLines : public StillsObserver {
 public:
     explicit StillsLines(const QStringList& movies) : movies_(movies) {}
     void movie_started(int i) override { out_line(movies_[i]); }
+    void subject(const QString& file) override
+    {
+        subject_ = file;
+        why_.clear();
+    }
+    void movie_failed(int, const QString& why) override { why_ = why; }
+    const QString& current() const { return subject_; }
+    const QString& why() const { return why_; }
 
 private:
     const QStringList& movies_;
+    QString subject_;
+    QString why_;
+};
+
+// Every line of the run starts with the file it is about, and a movie that
+// cannot be read gets the reader's reason after the message.
+class StillsPrompt : public StderrPrompt {
+public:
+    explicit StillsPrompt(const StillsLines& lines) : lines_(lines) {}
+    void tell(const QString& text, const QString& caption = {}) override
+    {
+        QString line = text;
+        if (!lines_.why().isEmpty())
+            line += QStringLiteral(" (") + lines_.why() + QLatin1Char(')');
+        StderrPrompt(lines_.current()).tell(line, caption);
+    }
+    void warn(const QString& text, const QString& caption = QStringLiteral("警告")) override
+    {
+        StderrPrompt(lines_.current()).warn(text, caption);
+    }
+
+private:
+    const StillsLines& lines_;
 };
 
 }  // namespace
@@ -80,21 +111,26 @@ int cmd_stills(const QStringList& args)
     take("--rows", f.rows);
     take("--cols", f.cols);
     take("--gap", f.gap);
-    // The height follows the width in the first movie's shape, as in the window.
+    // The height follows the width in the first readable movie's shape, as in the window;
+    // a width that is no number or not above 0 counts as 128.
     if (const auto h = p.value(QStringLiteral("--height"))) {
         f.height = *h;
     } else {
-        VideoReader first;
-        const auto w = field_number(f.width);
-        if (first.open(run.movies.first()) && w && *w > 0)
-            f.height = QString::number(std::max<long long>(std::llround(std::nearbyint(double(*w) * first.height() / first.width())), 1));
+        for (const QString& movie : run.movies) {
+            VideoReader first;
+            if (first.open(movie)) {
+                f.height = QString::number(stills_height(stills_width(f.width), double(first.height()) / first.width()));
+                break;
+            }
+        }
     }
     if (!stills_would_run(run.command, f, int(run.movies.size()))) {
         err_line(QStringLiteral("(end - start) / interval is 0: nothing to take"));
         return 1;
     }
     StillsLines lines(run.movies);
-    const StillsResult r = run_stills(run, prompt, lines);
+    StillsPrompt named(lines);
+    const StillsResult r = run_stills(run, named, lines);
     for (const QString& path : r.written)
         out_line(QStringLiteral("-> ") + path);
     return r.failed_movies > 0 || r.write_failed ? 1 : 0;
