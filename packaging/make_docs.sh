@@ -19,8 +19,10 @@ help=$(QT_QPA_PLATFORM=offscreen "$cli" --help)
   # Backslashes escaped; a line starting with a dot or quote kept literal.
   printf '%s\n' "$help" | sed -e 's/\\/\\e/g' -e "s/^\\([.']\\)/\\\\\\&\\1/"
   printf '.fi\n'
-  printf '.SH EXIT STATUS\n0 when every file was processed; non-zero when any file failed or the\n'
-  printf 'command line was wrong. The other files are processed all the same.\n'
+  cat "$(dirname "$0")/lumtrex-cli.sections"
+  printf '.SH EXIT STATUS\n.TP\n0\nEvery file was processed.\n.TP\n1\nA file failed (it is named on standard\n'
+  printf 'error); the other files are processed all the same.\n.TP\n2\nThe command line is wrong (an unknown\n'
+  printf 'command or option, a missing or bad value); nothing is touched.\n'
   printf '.SH FILES\nSettings: \\fI$XDG_CONFIG_HOME/Lumtrex/Lumtrex.ini\\fR (\\fBLUMTREX_CONFIG_DIR\\fR moves it).\n'
   printf '.SH SEE ALSO\n.BR lumtrex (1)\n'
 } > "$out/lumtrex-cli.1"
@@ -28,8 +30,9 @@ gzip -9nf "$out/lumtrex-cli.1"
 
 # ---- bash completion ----
 # From the "Commands:" block: each command with its options, the word lists of
-# "--option a|b|c" and of a first argument "a|b|c"; and the options that a
-# sentence "x, y and z take --option N" adds to several commands.
+# "--option a|b|c" and of a first argument "a|b|c", the options whose value is
+# a folder ("-o DIR"; "dir:PATH" among the words of "--save"); and the options
+# that a sentence "x, y and z take --option N" adds to several commands.
 printf '%s\n' "$help" | awk '
   /^Commands:/ { in_cmds = 1; next }
   in_cmds && /^$/ { in_cmds = 0 }
@@ -44,6 +47,16 @@ printf '%s\n' "$help" | awk '
       split(tok, parts, " "); opt = parts[1]
       if (index(opts[cmd], " " opt " ") == 0) opts[cmd] = opts[cmd] " " opt " "
       if (parts[2] != "") { w = parts[2]; gsub(/\|/, " ", w); values[cmd " " opt] = w }
+    }
+    line = $0
+    while (match(line, /(--[a-z][a-z-]*|-[a-z]) DIR/)) {
+      tok = substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH)
+      split(tok, parts, " "); folders[cmd " " parts[1]] = 1
+    }
+    line = $0
+    while (match(line, /(--[a-z][a-z-]*) [a-z|]*dir:PATH/)) {
+      tok = substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH)
+      split(tok, parts, " "); prefixed[cmd " " parts[1]] = 1
     }
   }
   !in_cmds && / take --[a-z-]+/ {
@@ -62,6 +75,10 @@ printf '%s\n' "$help" | awk '
     print "        return"
     print "    fi"
     print "    local cmd=${COMP_WORDS[1]} words="
+    print "    case \"$cmd $prev\" in"
+    for (k in folders) print "        \"" k "\") compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- \"$cur\")); return ;;"
+    for (k in prefixed) print "        \"" k "\") if [[ $cur == dir:* ]]; then compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -P dir: -- \"${cur#dir:}\")); return; fi ;;"
+    print "    esac"
     print "    case \"$cmd $prev\" in"
     for (k in values) print "        \"" k "\") words=\"" values[k] "\" ;;"
     print "    esac"
