@@ -28,7 +28,7 @@ if [ -z "$movie" ]; then
         mkdir -p "$(dirname "$movie")"
         echo "making $movie (once; a few minutes)" >&2
         ffmpeg -v error -y -f lavfi -i "testsrc2=size=1920x1080:rate=25:duration=120" \
-            -vf "noise=alls=12:allf=t" -c:v libx264 -preset veryfast -crf 23 -bf 3 -pix_fmt yuv420p \
+            -c:v libx264 -preset veryfast -crf 23 -bf 3 -pix_fmt yuv420p \
             "$movie.part.avi"
         mv "$movie.part.avi" "$movie"
     fi
