@@ -168,15 +168,15 @@ struct VideoReader::Impl {
         return open_file().isEmpty() ? n : 0;
     }
 
-    // The position of a frame that comes out of the decoder right after a seek,
-    // from its time: frames since the first one shown, whatever that one's time
-    // (B-frames delay the first picture of an AVI by one or two frame times; other
-    // files start anywhere). -1 when the frame carries no time.
     // A frame's time: its own presentation time when it has one (the decoder's
     // best guess may take the decoding time for the first frames of a stream
     // with B-frames), else the best guess (AVI gives decoding times only).
     static std::int64_t time_of(const AVFrame& f) { return f.pts != AV_NOPTS_VALUE ? f.pts : f.best_effort_timestamp; }
 
+    // The position of a frame that comes out of the decoder right after a seek,
+    // from its time: frames since the first one shown, whatever that one's time
+    // (B-frames delay the first picture of an AVI by one or two frame times; other
+    // files start anywhere). -1 when the frame carries no time.
     std::int64_t position_from_time(const AVFrame& f) const
     {
         const std::int64_t ts = time_of(f);
