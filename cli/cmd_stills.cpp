@@ -1,55 +1,107 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/run_report.h"
 #include "cli/stderr_prompt.h"
 #include "imaging/codecs/video_reader.h"
 #include "tools/animation/movie_stills.h"
 #include "imaging/files/native_path.h"
 
-
 namespace lumtrex::cli {
 
 namespace {
 
-// Progress lines: one per movie taken. Keeps the file the run's messages are
-// about, and why a movie could not be read, for the prompt's lines.
-class StillsLines : public StillsObserver {
-public:
-    explicit StillsLines(const QStringList& movies) : movies_(movies) {}
-    void movie_started(int i) override { out_line(movies_[i]); }
-    void subject(const QString& file) override
-    {
-        subject_ = file;
-        why_.clear();
-    }
-    void movie_failed(int, const QString& why) override { why_ = why; }
-    const QString& current() const { return subject_; }
-    const QString& why() const { return why_; }
-
-private:
-    const QStringList& movies_;
-    QString subject_;
-    QString why_;
+// The file the run's messages are about, and why the last movie that could
+// not be read could not.
+struct StillsSubject {
+    QString file;
+    QString why;
 };
 
-// Every line of the run starts with the file it is about, and a movie that
-// cannot be read gets the reader's reason after the message.
+// Every line the run tells starts with the file it is about, and a movie that
+// cannot be read gets the reader's reason after the message. What was told is
+// kept without the file's name, as the reason of a file that failed.
 class StillsPrompt : public StderrPrompt {
 public:
-    explicit StillsPrompt(const StillsLines& lines) : lines_(lines) {}
-    void tell(const QString& text, const QString& caption = {}) override
-    {
-        QString line = text;
-        if (!lines_.why().isEmpty())
-            line += QStringLiteral(" (") + lines_.why() + QLatin1Char(')');
-        StderrPrompt(lines_.current()).tell(line, caption);
-    }
+    explicit StillsPrompt(const StillsSubject& subject) : subject_(subject) {}
+    void tell(const QString& text, const QString& caption = {}) override { say(text, caption, false); }
     void warn(const QString& text, const QString& caption = QStringLiteral("警告")) override
     {
-        StderrPrompt(lines_.current()).warn(text, caption);
+        say(text, caption, true);
+    }
+    const QString& reason() const { return reason_; }
+    int reason_count() const { return count_; }
+
+private:
+    void say(const QString& text, const QString& caption, bool warning)
+    {
+        reason_ = subject_.why.isEmpty() ? text : text + QStringLiteral(" (") + subject_.why + QLatin1Char(')');
+        ++count_;
+        StderrPrompt named(subject_.file);
+        if (warning)
+            named.warn(reason_, caption);
+        else
+            named.tell(reason_, caption);
+    }
+    const StillsSubject& subject_;
+    QString reason_;
+    int count_ = 0;
+};
+
+// Progress lines: one per movie taken. A movie during which the run told
+// something failed with that text; the others are done, their pictures in the
+// output folder. One GIF of all movies is done only once it is written, so
+// those movies are told at the end.
+class StillsLines : public StillsObserver {
+public:
+    StillsLines(const StillsRun& run, const StillsPrompt& prompt, StillsSubject& subject, Report& report)
+        : run_(run), prompt_(prompt), subject_(subject), report_(report), told_(run.movies.size(), 0),
+          reasons_(run.movies.size()), said_before_(prompt.reason_count())
+    {
+    }
+    void movie_started(int i) override { out_line(run_.movies[i]); }
+    void subject(const QString& file) override
+    {
+        subject_.file = file;
+        subject_.why.clear();
+    }
+    void movie_failed(int, const QString& why) override { subject_.why = why; }
+    void movie_finished(int i) override
+    {
+        if (prompt_.reason_count() > said_before_)
+            reasons_[i] = prompt_.reason();
+        said_before_ = prompt_.reason_count();
+        told_[i] = 1;
+        if (run_.command != StillsCommand::Gif)
+            tell(i);
+    }
+    // After the run: the movies not yet told.
+    void finish(const StillsResult& r)
+    {
+        for (int i = 0; i < run_.movies.size(); ++i) {
+            if (!told_[i])
+                reasons_[i] = prompt_.reason().isEmpty() ? QStringLiteral("not taken") : prompt_.reason();
+            if (run_.command == StillsCommand::Gif && r.write_failed && reasons_[i].isEmpty())
+                reasons_[i] = prompt_.reason();
+            if (!told_[i] || run_.command == StillsCommand::Gif)
+                tell(i);
+        }
     }
 
 private:
-    const StillsLines& lines_;
+    void tell(int i)
+    {
+        if (reasons_[i].isEmpty())
+            report_.ok(run_.movies[i], run_.folder);
+        else
+            report_.failed(run_.movies[i], reasons_[i]);
+    }
+    const StillsRun& run_;
+    const StillsPrompt& prompt_;
+    StillsSubject& subject_;
+    Report& report_;
+    std::vector<char> told_;
+    QStringList reasons_;
+    int said_before_;
 };
 
 }  // namespace
@@ -88,11 +140,17 @@ int cmd_stills(const QStringList& args)
     run.folder = *folder;
 
     StderrPrompt prompt;
+    Report report(p, p.files.size() - 1);
     for (const QString& file : p.files.mid(1)) {
-        if (is_movie_file(file))
+        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
+            err_line(file + QStringLiteral(": ") + why);
+            report.failed(file, why);
+        } else if (is_movie_file(file)) {
             run.movies << file;
-        else
+        } else {
             err_line(file + QStringLiteral(": not a movie (.avi, .mpeg, .mpg, .vob)"));
+            report.skipped(file, QStringLiteral("not a movie (.avi, .mpeg, .mpg, .vob)"));
+        }
     }
     if (run.movies.isEmpty()) {
         prompt.tell(QString::fromUtf8(kNoMovieText));
@@ -126,14 +184,16 @@ int cmd_stills(const QStringList& args)
     }
     if (!stills_would_run(run.command, f, int(run.movies.size()))) {
         err_line(QStringLiteral("(end - start) / interval is 0: nothing to take"));
-        return 1;
+        return 2;
     }
-    StillsLines lines(run.movies);
-    StillsPrompt named(lines);
+    StillsSubject subject;
+    StillsPrompt named(subject);
+    StillsLines lines(run, named, subject, report);
     const StillsResult r = run_stills(run, named, lines);
+    lines.finish(r);
     for (const QString& path : r.written)
         out_line(QStringLiteral("-> ") + path);
-    return r.failed_movies > 0 || r.write_failed ? 1 : 0;
+    return r.failed_movies > 0 || r.write_failed ? 1 : report.exit_code();
 }
 
 }  // namespace lumtrex::cli

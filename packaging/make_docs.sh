@@ -20,9 +20,10 @@ help=$(QT_QPA_PLATFORM=offscreen "$cli" --help)
   printf '%s\n' "$help" | sed -e 's/\\/\\e/g' -e "s/^\\([.']\\)/\\\\\\&\\1/"
   printf '.fi\n'
   cat "$(dirname "$0")/lumtrex-cli.sections"
-  printf '.SH EXIT STATUS\n.TP\n0\nEvery file was processed.\n.TP\n1\nA file failed (it is named on standard\n'
-  printf 'error); the other files are processed all the same.\n.TP\n2\nThe command line is wrong (an unknown\n'
-  printf 'command or option, a missing or bad value); nothing is touched.\n'
+  printf '.SH EXIT STATUS\nThe same for every command:\n'
+  printf '.TP\n.B 0\nevery file done\n'
+  printf '.TP\n.B 1\nsome file failed or was skipped; the other files were done\n'
+  printf '.TP\n.B 2\nbad usage or settings (a list that cannot be read or names no file too); nothing touched\n'
   printf '.SH FILES\nSettings: \\fI$XDG_CONFIG_HOME/Lumtrex/Lumtrex.ini\\fR (\\fBLUMTREX_CONFIG_DIR\\fR moves it).\n'
   printf '.SH SEE ALSO\n.BR lumtrex (1)\n'
 } > "$out/lumtrex-cli.1"
@@ -30,12 +31,16 @@ gzip -9nf "$out/lumtrex-cli.1"
 
 # ---- bash completion ----
 # From the "Commands:" block: each command with its options, the word lists of
-# "--option a|b|c" and of a first argument "a|b|c", the options whose value is
-# a folder ("-o DIR"; "dir:PATH" among the words of "--save"); and the options
-# that a sentence "x, y and z take --option N" adds to several commands.
+# "--option a|b|c" and of a first argument "a|b|c"; the options whose value is
+# a folder ("-o DIR"; "dir:PATH" among the words of "--save"); the options that
+# a sentence "x, y and z take --option N" adds to several commands; and those
+# of the "Options of every command:" block.
 printf '%s\n' "$help" | awk '
   /^Commands:/ { in_cmds = 1; next }
   in_cmds && /^$/ { in_cmds = 0 }
+  /^Options of every command:/ { in_every = 1; next }
+  in_every && /^$/ { in_every = 0 }
+  in_every && /^  -/ { every = every " " $1 " " }
   in_cmds && /^  [a-z][a-z-]* / {
     cmd = $1; cmds = cmds " " cmd
     if ($2 ~ /^[a-z][a-z-]*(\|[a-z][a-z-]*)+$/) { w = $2; gsub(/\|/, " ", w); first[cmd] = w }
@@ -91,7 +96,7 @@ printf '%s\n' "$help" | awk '
     print "        case \"$cmd\" in"
     n = split(substr(cmds, 2), all, " ")
     for (i = 1; i <= n; i++) {
-      o = opts[all[i]] extra[all[i]]; gsub(/  +/, " ", o); sub(/^ /, "", o); sub(/ $/, "", o)
+      o = opts[all[i]] extra[all[i]] every; gsub(/  +/, " ", o); sub(/^ /, "", o); sub(/ $/, "", o)
       if (o != "") print "            " all[i] ") words=\"" o "\" ;;"
     }
     print "        esac"
