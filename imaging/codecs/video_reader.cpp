@@ -72,7 +72,7 @@ struct VideoReader::Impl {
     std::int64_t next_pos = 0;   // position of the next frame out of the decoder; -1 after a seek
     bool damaged_tail = false;   // the last frame decoded came with damaged data
     bool read_error = false;     // reading the file failed before its end
-    std::int64_t last_key_ts = AV_NOPTS_VALUE;  // time of the last key frame, in counted files
+    std::int64_t last_key_ts = AV_NOPTS_VALUE;  // time of the key frame before the last, in counted files
 
     Slot cur;    // the frame last reached
     Slot ahead;  // decoded past the last position asked for, not yet reached
@@ -156,12 +156,17 @@ struct VideoReader::Impl {
     {
         std::int64_t n = 0;
         last_key_ts = AV_NOPTS_VALUE;
+        std::int64_t key_ts = AV_NOPTS_VALUE;
         while (av_read_frame(video.input.get(), packet.get()) >= 0) {
             if (packet->stream_index == video.stream) {
                 ++n;
                 const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-                if ((packet->flags & AV_PKT_FLAG_KEY) && ts != AV_NOPTS_VALUE)
-                    last_key_ts = ts;
+                if ((packet->flags & AV_PKT_FLAG_KEY) && ts != AV_NOPTS_VALUE) {
+                    // The key frame before the last: a seek to the last one
+                    // itself may land past a last picture that is cut off.
+                    last_key_ts = key_ts != AV_NOPTS_VALUE ? key_ts : ts;
+                    key_ts = ts;
+                }
             }
             av_packet_unref(packet.get());
         }
@@ -354,7 +359,7 @@ bool VideoReader::intact(QString* why)
     };
     // Counted files (MPEG program streams and the like) were read to their end
     // when they were opened; only their last pictures are decoded again, from
-    // the last key frame on.
+    // the key frame before the last on.
     if (d.counting && d.last_key_ts != AV_NOPTS_VALUE &&
         av_seek_frame(d.video.input.get(), d.video.stream, d.last_key_ts, AVSEEK_FLAG_BACKWARD) >= 0) {
         avcodec_flush_buffers(d.video.decoder.get());

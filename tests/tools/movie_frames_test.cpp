@@ -181,40 +181,59 @@ INSTANTIATE_TEST_SUITE_P(Containers, MovieFrames, ::testing::ValuesIn(kKinds),
                          });
 
 // An MPEG program stream cut off in the middle of a picture: its frames are
-// read up to the cut, and the reader tells that the movie does not reach its end.
+// read up to the cut, and the reader tells that the movie does not reach its
+// end. MPEG-1 without B-frames, and MPEG-2 with them cut in its last group.
 TEST(MovieFramesEnd, CutProgramStreamIsNotIntact)
 {
-    TempDir tmp;
-    const QString whole = tmp.file(QStringLiteral("whole.mpg"));
-    ASSERT_TRUE(test::write_test_video(whole, "mpeg", AV_CODEC_ID_MPEG1VIDEO, 64, 48, 200, colour_of));
-    const QString cut = tmp.file(QStringLiteral("cut.mpg"));
-    QByteArray bytes = test::read_all(whole);
-    bytes.truncate(bytes.size() / 2 + 333);
-    ASSERT_TRUE(test::write_all(cut, bytes));
-    // The premise: FFmpeg's decoder, reading the whole cut file, ends on a
-    // damaged picture; the whole file ends on a sound one.
-    bool damaged = false;
-    decoder_order(whole, &damaged);
-    ASSERT_FALSE(damaged);
-    decoder_order(cut, &damaged);
-    ASSERT_TRUE(damaged);
+    struct Cut {
+        const char* muxer;
+        AVCodecID codec;
+        int w, h, frames, b_frames;
+        double keep;  // the part of the file kept
+        int extra;    // bytes kept past it
+    };
+    const Cut cuts[] = {
+        {"mpeg", AV_CODEC_ID_MPEG1VIDEO, 64, 48, 200, 0, 0.5, 333},
+        {"vob", AV_CODEC_ID_MPEG2VIDEO, 320, 240, 60, 2, 0.8, 0},
+    };
+    for (const Cut& c : cuts) {
+        SCOPED_TRACE(c.muxer);
+        TempDir tmp;
+        const QString whole = tmp.file(QStringLiteral("whole.mpg"));
+        ASSERT_TRUE(test::write_test_video(whole, c.muxer, c.codec, c.w, c.h, c.frames, colour_of, 12,
+                                           test::VideoShape{c.b_frames, 0, 25}));
+        // The cut: from the part kept on, the first length at which FFmpeg's
+        // decoder, reading the whole cut file, ends on a damaged picture (the
+        // whole file ends on a sound one).
+        bool damaged = false;
+        decoder_order(whole, &damaged);
+        ASSERT_FALSE(damaged);
+        const QString cut = tmp.file(QStringLiteral("cut.mpg"));
+        const QByteArray bytes = test::read_all(whole);
+        std::vector<int> left;
+        for (qsizetype n = qsizetype(bytes.size() * c.keep) + c.extra; n < bytes.size() && !damaged; n += 61) {
+            ASSERT_TRUE(test::write_all(cut, bytes.left(n)));
+            left = decoder_order(cut, &damaged);
+        }
+        ASSERT_TRUE(damaged);
 
-    VideoReader reader;
-    ASSERT_TRUE(reader.open(whole));
-    QString why;
-    EXPECT_TRUE(reader.intact(&why)) << why.toStdString();
+        VideoReader reader;
+        ASSERT_TRUE(reader.open(whole));
+        QString why;
+        EXPECT_TRUE(reader.intact(&why)) << why.toStdString();
 
-    ASSERT_TRUE(reader.open(cut));
-    EXPECT_GT(reader.length(), 20);
-    EXPECT_LT(reader.length(), 200);
-    Bitmap f;
-    ASSERT_EQ(reader.frame(5, 8, 6, f), VideoReader::Status::Ok);
-    EXPECT_EQ(number_of(f.pixel(4, 3)), 5);
-    EXPECT_FALSE(reader.intact(&why));
-    EXPECT_FALSE(why.isEmpty());
-    // The reader is still usable afterwards.
-    ASSERT_EQ(reader.frame(3, 8, 6, f), VideoReader::Status::Ok);
-    EXPECT_EQ(number_of(f.pixel(4, 3)), 3);
+        ASSERT_TRUE(reader.open(cut));
+        EXPECT_EQ(reader.length(), std::int64_t(left.size()));
+        EXPECT_LT(reader.length(), c.frames);
+        Bitmap f;
+        ASSERT_EQ(reader.frame(5, 8, 6, f), VideoReader::Status::Ok);
+        EXPECT_EQ(number_of(f.pixel(4, 3)), 5);
+        EXPECT_FALSE(reader.intact(&why));
+        EXPECT_FALSE(why.isEmpty());
+        // The reader is still usable afterwards.
+        ASSERT_EQ(reader.frame(3, 8, 6, f), VideoReader::Status::Ok);
+        EXPECT_EQ(number_of(f.pixel(4, 3)), 3);
+    }
 }
 
 }  // namespace
