@@ -165,8 +165,9 @@ TEST(DamagedFiles, RunLengthBmpOfSkippedRowsIsRefused)
                          &err),
                   1)
             << command_name.toStdString();
-        if (command_name == QLatin1String("info"))
+        if (command_name == QLatin1String("info")) {
             EXPECT_TRUE(err.contains(QStringLiteral("larger than its data"))) << err.toStdString();
+        }
     }
 }
 

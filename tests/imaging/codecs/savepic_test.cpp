@@ -2,6 +2,7 @@
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/codecs/photo_time.h"
+#include "imaging/codecs/png_codec.h"
 #include "imaging/codecs/savepic.h"
 #include "imaging/pixels/depth.h"
 #include "imaging/prompt.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -372,6 +374,28 @@ TEST(SavePic, IncompleteProfileChunksGiveNoProfile)
     }
     EXPECT_TRUE(icc_profile_of(QByteArray("\xff\xd8\xff", 3)).isEmpty());
     EXPECT_TRUE(icc_profile_of({}).isEmpty());
+}
+
+// The profile readers walk untrusted markers and chunks: every cut and every
+// flipped byte of a JPEG and a PNG carrying a profile gives a profile or none,
+// never a crash or a read past the end.
+TEST(SavePic, ProfileReadersSurviveDamage)
+{
+    QByteArray jpeg, png;
+    ASSERT_TRUE(encode_jpeg(test::photo_like(8, 8), 90, jpeg, p3_profile()));
+    ASSERT_TRUE(encode_png_with_profile(test::photo_like(8, 8), png, p3_profile()));
+    ASSERT_EQ(icc_profile_of(png), p3_profile());
+    for (const QByteArray& good : {jpeg, png}) {
+        const qsizetype header = std::min<qsizetype>(good.size(), 1200);  // the profile lies in front
+        for (qsizetype n = 0; n < header; ++n) {
+            const QByteArray cut = icc_profile_of(good.left(n));
+            EXPECT_TRUE(cut.isEmpty() || cut == p3_profile());
+            QByteArray flipped = good;
+            flipped[n] = char(~flipped[n]);
+            const QByteArray p = icc_profile_of(flipped);
+            EXPECT_TRUE(p.isEmpty() || icc_profile_sound(p));
+        }
+    }
 }
 
 // Transparent pixels of a picture written where alpha cannot go are white, as
