@@ -1,5 +1,6 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/run_report.h"
 #include "cli/stderr_prompt.h"
 #include "imaging/codecs/video_reader.h"
 #include "tools/animation/movie_stills.h"
@@ -11,14 +12,54 @@ namespace lumtrex::cli {
 
 namespace {
 
-// Progress lines: one per movie taken.
+// Progress lines: one per movie taken. A movie during which the run told
+// something failed with that text; the others are done, their pictures in the
+// output folder. One GIF of all movies is done only once it is written, so
+// those movies are told at the end.
 class StillsLines : public StillsObserver {
 public:
-    explicit StillsLines(const QStringList& movies) : movies_(movies) {}
-    void movie_started(int i) override { out_line(movies_[i]); }
+    StillsLines(const StillsRun& run, const StderrPrompt& prompt, Report& report)
+        : run_(run), prompt_(prompt), report_(report), told_(run.movies.size(), 0),
+          reasons_(run.movies.size()), said_before_(prompt.said_count())
+    {
+    }
+    void movie_started(int i) override { out_line(run_.movies[i]); }
+    void movie_finished(int i) override
+    {
+        if (prompt_.said_count() > said_before_)
+            reasons_[i] = prompt_.said();
+        said_before_ = prompt_.said_count();
+        told_[i] = 1;
+        if (run_.command != StillsCommand::Gif)
+            tell(i);
+    }
+    // After the run: the movies not yet told.
+    void finish(const StillsResult& r)
+    {
+        for (int i = 0; i < run_.movies.size(); ++i) {
+            if (!told_[i])
+                reasons_[i] = prompt_.said().isEmpty() ? QStringLiteral("not taken") : prompt_.said();
+            if (run_.command == StillsCommand::Gif && r.write_failed && reasons_[i].isEmpty())
+                reasons_[i] = prompt_.said();
+            if (!told_[i] || run_.command == StillsCommand::Gif)
+                tell(i);
+        }
+    }
 
 private:
-    const QStringList& movies_;
+    void tell(int i)
+    {
+        if (reasons_[i].isEmpty())
+            report_.ok(run_.movies[i], run_.folder);
+        else
+            report_.failed(run_.movies[i], reasons_[i]);
+    }
+    const StillsRun& run_;
+    const StderrPrompt& prompt_;
+    Report& report_;
+    std::vector<char> told_;
+    QStringList reasons_;
+    int said_before_;
 };
 
 }  // namespace
@@ -57,11 +98,17 @@ int cmd_stills(const QStringList& args)
     run.folder = *folder;
 
     StderrPrompt prompt;
+    Report report(p, p.files.size() - 1);
     for (const QString& file : p.files.mid(1)) {
-        if (is_movie_file(file))
+        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
+            err_line(file + QStringLiteral(": ") + why);
+            report.failed(file, why);
+        } else if (is_movie_file(file)) {
             run.movies << file;
-        else
+        } else {
             err_line(file + QStringLiteral(": not a movie (.avi, .mpeg, .mpg, .vob)"));
+            report.skipped(file, QStringLiteral("not a movie (.avi, .mpeg, .mpg, .vob)"));
+        }
     }
     if (run.movies.isEmpty()) {
         prompt.tell(QString::fromUtf8(kNoMovieText));
@@ -91,13 +138,14 @@ int cmd_stills(const QStringList& args)
     }
     if (!stills_would_run(run.command, f, int(run.movies.size()))) {
         err_line(QStringLiteral("(end - start) / interval is 0: nothing to take"));
-        return 1;
+        return 2;
     }
-    StillsLines lines(run.movies);
+    StillsLines lines(run, prompt, report);
     const StillsResult r = run_stills(run, prompt, lines);
+    lines.finish(r);
     for (const QString& path : r.written)
         out_line(QStringLiteral("-> ") + path);
-    return r.failed_movies > 0 || r.write_failed ? 1 : 0;
+    return r.failed_movies > 0 || r.write_failed ? 1 : report.exit_code();
 }
 
 }  // namespace lumtrex::cli

@@ -19,8 +19,10 @@ help=$(QT_QPA_PLATFORM=offscreen "$cli" --help)
   # Backslashes escaped; a line starting with a dot or quote kept literal.
   printf '%s\n' "$help" | sed -e 's/\\/\\e/g' -e "s/^\\([.']\\)/\\\\\\&\\1/"
   printf '.fi\n'
-  printf '.SH EXIT STATUS\n0 when every file was processed; non-zero when any file failed or the\n'
-  printf 'command line was wrong. The other files are processed all the same.\n'
+  printf '.SH EXIT STATUS\nThe same for every command:\n'
+  printf '.TP\n.B 0\nevery file done\n'
+  printf '.TP\n.B 1\nsome file failed or was skipped; the other files were done\n'
+  printf '.TP\n.B 2\nbad usage or settings (a list that cannot be read or names no file too); nothing touched\n'
   printf '.SH FILES\nSettings: \\fI$XDG_CONFIG_HOME/Lumtrex/Lumtrex.ini\\fR (\\fBLUMTREX_CONFIG_DIR\\fR moves it).\n'
   printf '.SH SEE ALSO\n.BR lumtrex (1)\n'
 } > "$out/lumtrex-cli.1"
@@ -28,11 +30,15 @@ gzip -9nf "$out/lumtrex-cli.1"
 
 # ---- bash completion ----
 # From the "Commands:" block: each command with its options, the word lists of
-# "--option a|b|c" and of a first argument "a|b|c"; and the options that a
-# sentence "x, y and z take --option N" adds to several commands.
+# "--option a|b|c" and of a first argument "a|b|c"; the options that a
+# sentence "x, y and z take --option N" adds to several commands; and those of
+# the "Options of every command:" block.
 printf '%s\n' "$help" | awk '
   /^Commands:/ { in_cmds = 1; next }
   in_cmds && /^$/ { in_cmds = 0 }
+  /^Options of every command:/ { in_every = 1; next }
+  in_every && /^$/ { in_every = 0 }
+  in_every && /^  -/ { every = every " " $1 " " }
   in_cmds && /^  [a-z][a-z-]* / {
     cmd = $1; cmds = cmds " " cmd
     if ($2 ~ /^[a-z][a-z-]*(\|[a-z][a-z-]*)+$/) { w = $2; gsub(/\|/, " ", w); first[cmd] = w }
@@ -74,7 +80,7 @@ printf '%s\n' "$help" | awk '
     print "        case \"$cmd\" in"
     n = split(substr(cmds, 2), all, " ")
     for (i = 1; i <= n; i++) {
-      o = opts[all[i]] extra[all[i]]; gsub(/  +/, " ", o); sub(/^ /, "", o); sub(/ $/, "", o)
+      o = opts[all[i]] extra[all[i]] every; gsub(/  +/, " ", o); sub(/^ /, "", o); sub(/ $/, "", o)
       if (o != "") print "            " all[i] ") words=\"" o "\" ;;"
     }
     print "        esac"

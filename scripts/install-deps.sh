@@ -15,7 +15,7 @@ packages=(
   libxcb1-dev libx11-xcb-dev
   fonts-wqy-zenhei adwaita-icon-theme
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev parallel
   xvfb xauth x11-apps dbus-daemon
 )
 
