@@ -19,6 +19,7 @@ help=$(QT_QPA_PLATFORM=offscreen "$cli" --help)
   # Backslashes escaped; a line starting with a dot or quote kept literal.
   printf '%s\n' "$help" | sed -e 's/\\/\\e/g' -e "s/^\\([.']\\)/\\\\\\&\\1/"
   printf '.fi\n'
+  cat "$(dirname "$0")/lumtrex-cli.sections"
   printf '.SH EXIT STATUS\nThe same for every command:\n'
   printf '.TP\n.B 0\nevery file done\n'
   printf '.TP\n.B 1\nsome file failed or was skipped; the other files were done\n'
@@ -30,9 +31,10 @@ gzip -9nf "$out/lumtrex-cli.1"
 
 # ---- bash completion ----
 # From the "Commands:" block: each command with its options, the word lists of
-# "--option a|b|c" and of a first argument "a|b|c"; the options that a
-# sentence "x, y and z take --option N" adds to several commands; and those of
-# the "Options of every command:" block.
+# "--option a|b|c" and of a first argument "a|b|c"; the options whose value is
+# a folder ("-o DIR"; "dir:PATH" among the words of "--save"); the options that
+# a sentence "x, y and z take --option N" adds to several commands; and those
+# of the "Options of every command:" block.
 printf '%s\n' "$help" | awk '
   /^Commands:/ { in_cmds = 1; next }
   in_cmds && /^$/ { in_cmds = 0 }
@@ -51,6 +53,16 @@ printf '%s\n' "$help" | awk '
       if (index(opts[cmd], " " opt " ") == 0) opts[cmd] = opts[cmd] " " opt " "
       if (parts[2] != "") { w = parts[2]; gsub(/\|/, " ", w); values[cmd " " opt] = w }
     }
+    line = $0
+    while (match(line, /(--[a-z][a-z-]*|-[a-z]) DIR/)) {
+      tok = substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH)
+      split(tok, parts, " "); folders[cmd " " parts[1]] = 1
+    }
+    line = $0
+    while (match(line, /(--[a-z][a-z-]*) [a-z|]*dir:PATH/)) {
+      tok = substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH)
+      split(tok, parts, " "); prefixed[cmd " " parts[1]] = 1
+    }
   }
   !in_cmds && / take --[a-z-]+/ {
     match($0, /--[a-z][a-z-]*/); opt = substr($0, RSTART, RLENGTH)
@@ -68,6 +80,10 @@ printf '%s\n' "$help" | awk '
     print "        return"
     print "    fi"
     print "    local cmd=${COMP_WORDS[1]} words="
+    print "    case \"$cmd $prev\" in"
+    for (k in folders) print "        \"" k "\") compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- \"$cur\")); return ;;"
+    for (k in prefixed) print "        \"" k "\") if [[ $cur == dir:* ]]; then compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -P dir: -- \"${cur#dir:}\")); return; fi ;;"
+    print "    esac"
     print "    case \"$cmd $prev\" in"
     for (k in values) print "        \"" k "\") words=\"" values[k] "\" ;;"
     print "    esac"
