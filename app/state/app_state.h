@@ -72,7 +72,14 @@ struct AppState {
     int view_height() const { return view_pending.isEmpty() ? view_bmp.height() : view_h; }
 
     // What a save needs from the shared state.
-    SaveOptions save_options() const { return {pic_bits, jpeg_quality, gif_palette, {}}; }
+    SaveOptions save_options() const
+    {
+        SaveOptions o;
+        o.pic_bits = pic_bits;
+        o.jpeg_quality = jpeg_quality;
+        o.gif_palette = gif_palette;
+        return o;
+    }
     // What an overwrite of the user's files does with the file it replaces:
     // the Trash step while use_trash is on, else nothing.
     KeepOriginal keep_original() const;
