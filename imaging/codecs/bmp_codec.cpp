@@ -327,8 +327,10 @@ ImageResult decode_bmp(const QByteArray& file)
     const PixelFormat format = L.format;
     const Channel* ch = L.ch;
 
+    // Uncompressed rows are all stored; a run-length stream may skip pixels,
+    // which stay 0.
     Bitmap bmp;
-    if (!bmp.reset(w, h, format))
+    if (!(L.rle() ? bmp.reset(w, h, format) : bmp.reset_for_overwrite(w, h, format)))
         return ImageResult::fail(QStringLiteral("BMP: picture too large"));
     if (bits <= 8)
         bmp.set_palette(L.palette);

@@ -311,12 +311,12 @@ Bitmap resample(const Bitmap& src_in, int new_width, int new_height, ResampleFil
     const ResampleKernel kernel = resample_kernel(filter);
 
     Bitmap dst;
-    if (!dst.reset(new_width, new_height, PixelFormat::Bit24))
+    if (!dst.reset_for_overwrite(new_width, new_height, PixelFormat::Bit24))
         return {};
 
     const int old_w = src.width(), old_h = src.height();
     Rows rows{src.data(), src.stride()};
-    std::vector<std::uint8_t> temp;
+    ScratchBytes temp;  // every byte written by the horizontal pass
     const bool copy_same_size = interpolating(kernel);
     if (new_width != old_w || !copy_same_size) {
         Taps h;
