@@ -8,6 +8,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace lumtrex {
 
 int storage_bits(PixelFormat f)
@@ -61,6 +65,25 @@ static Palette grey_palette(int entries)
 
 namespace {
 std::atomic<int> overwrite_fill{-1};
+}
+
+void advise_huge_pages(void* block, std::size_t bytes) noexcept
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    if (!block || bytes < 2 * kHuge)
+        return;
+    // Only the whole 2 MB pages inside the block: the memory around it may
+    // belong to other blocks of the heap.
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (start + bytes) & ~(kHuge - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
 }
 
 void Bitmap::set_overwrite_fill_for_testing(int byte) { overwrite_fill.store(byte < 0 ? -1 : byte & 0xff); }

@@ -40,9 +40,17 @@ struct Rgb {
 
 using Palette = std::vector<Rgb>;
 
+// Asks the kernel to back a new block of picture memory with huge pages,
+// where the system allows it on request. Every 4 KB page of fresh memory costs
+// a fault on its first write; for a 12 MP picture those faults cost more than
+// decoding it, and 2 MB pages cut them to a few dozen. Blocks under a few
+// megabytes are left alone.
+void advise_huge_pages(void* block, std::size_t bytes) noexcept;
+
 // An allocator whose value-less construct leaves the element uninitialised, so
 // that resize() of a byte buffer about to be written whole costs no fill (and
 // no page faults ahead of the writes). assign(n, v) and copies still initialise.
+// Large blocks get huge pages (advise_huge_pages).
 template <typename T>
 struct DefaultInitAllocator : std::allocator<T> {
     template <typename U>
@@ -53,6 +61,12 @@ struct DefaultInitAllocator : std::allocator<T> {
     template <typename U>
     DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept
     {
+    }
+    T* allocate(std::size_t n)
+    {
+        T* p = std::allocator<T>::allocate(n);
+        advise_huge_pages(p, n * sizeof(T));
+        return p;
     }
     template <typename U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value)

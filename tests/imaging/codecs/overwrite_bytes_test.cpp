@@ -131,6 +131,10 @@ std::map<std::string, Case> cases(const test::TempDir& tmp)
             return dump(b);
         };
         all["resample sharp " + bits] = [=] { return dump(resample(p, 13, 41, ResampleFilter::Sharp)); };
+        all["resample moved " + bits] = [=] {
+            Bitmap b = p;
+            return dump(resample(std::move(b), 19, 7, ResampleFilter::Sharp));
+        };
     }
     for (int f = 0; f < 3; ++f)
         for (const QSize s : {QSize(13, 7), QSize(37, 9), QSize(11, 23), QSize(37, 23), QSize(75, 50)})
