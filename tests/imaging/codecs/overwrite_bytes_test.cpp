@@ -36,7 +36,7 @@ QByteArray dump(const Bitmap& b)
     QByteArray out = QByteArray::number(b.width()) + 'x' + QByteArray::number(b.height()) + '@' +
                      QByteArray::number(b.bits()) + ':';
     for (const Rgb& c : b.palette())
-        out += QByteArray({char(c.r), char(c.g), char(c.b)});
+        out += char(c.r) + QByteArray(1, char(c.g)) + char(c.b);
     out += ':';
     if (!b.empty())
         out += QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size_bytes()));
