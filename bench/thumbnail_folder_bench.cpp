@@ -3,7 +3,9 @@
 // then a second one (refresh: every tile from the cache). Meanwhile the view is
 // scrolled every 100 ms and a thumbnail clicked every 500 ms (which selects the
 // file in the list and loads its preview), and a 1 ms timer records the longest
-// time the interface thread's event loop could not run.
+// time the interface thread's event loop could not run: as wall time (what the
+// user sees, including any wait for a core on a loaded machine) and as the
+// thread's own CPU time over that gap (the work our code did in one go).
 //
 // Printed per visit: the wall time to the last tile, the builder thread's CPU
 // time, the floor the builder's 18 ms pause before each thumbnail sets
@@ -65,7 +67,8 @@ std::map<long, double> thread_cpu()
 struct Visit {
     double wall_s = 0;
     double builder_cpu_s = 0;
-    double longest_stall_ms = 0;
+    double longest_stall_ms = 0;  // wall time between two runs of the event loop
+    double longest_busy_ms = 0;   // the interface thread's CPU time between two runs
     int cache_hits = 0;
     int tiles = 0;
 };
@@ -125,9 +128,13 @@ int main(int argc, char** argv)
         // The longest gap between two runs of the event loop.
         QTimer heartbeat;
         heartbeat.setInterval(1);
+        double beat_cpu = bench::thread_seconds();
         QObject::connect(&heartbeat, &QTimer::timeout, [&] {
             v.longest_stall_ms = std::max(v.longest_stall_ms, double(beat.nsecsElapsed()) / 1e6);
             beat.restart();
+            const double now = bench::thread_seconds();
+            v.longest_busy_ms = std::max(v.longest_busy_ms, (now - beat_cpu) * 1e3);
+            beat_cpu = now;
         });
         int ticks = 0;
         QTimer user;
@@ -149,10 +156,14 @@ int main(int argc, char** argv)
         heartbeat.start();
         user.start();
         QTest::mouseClick(button, Qt::LeftButton);
-        while (!thumbs.building())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        while (thumbs.building())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QEventLoop loop;
+        QTimer done;
+        QObject::connect(&done, &QTimer::timeout, [&] {
+            if (!thumbs.building())
+                loop.quit();
+        });
+        done.start(10);
+        loop.exec();
         v.wall_s = double(clock.nsecsElapsed()) / 1e9;
         heartbeat.stop();
         user.stop();
@@ -168,9 +179,9 @@ int main(int argc, char** argv)
     auto print_visit = [&](const char* name, const Visit& v) {
         const double floor_s = files * 0.018;
         std::printf("%-13s wall %7.2f s  builder CPU %6.2f s  floor + 1.2 x CPU %7.2f s  above floor %6.2f s  "
-                    "longest stall %5.1f ms  tiles %d  from cache %d\n",
+                    "longest stall %5.1f ms (busy %5.1f ms)  tiles %d  from cache %d\n",
                     name, v.wall_s, v.builder_cpu_s, floor_s + 1.2 * v.builder_cpu_s, v.wall_s - floor_s,
-                    v.longest_stall_ms, v.tiles, v.cache_hits);
+                    v.longest_stall_ms, v.longest_busy_ms, v.tiles, v.cache_hits);
         std::fflush(stdout);
     };
 
