@@ -8,7 +8,13 @@
 #include <QDateTime>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumtrex::cli {
 
@@ -29,9 +35,69 @@ bool ParsedArgs::flag(const QString& name) const
     return false;
 }
 
-ParsedArgs parse_args(const QStringList& args, const QStringList& takes_value, const QStringList& flags)
+namespace {
+
+const QString kFilesFrom = QStringLiteral("--files-from");
+const QString kNulSeparated = QStringLiteral("-0");
+
+// Reads all of a descriptor; false with errno set when a read fails.
+bool read_all(int fd, QByteArray& out)
+{
+    char buf[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        out.append(buf, n);
+    }
+}
+
+}  // namespace
+
+bool read_file_list(const QString& list, bool nul_separated, QStringList& files, QString& error)
+{
+    QByteArray bytes;
+    const bool from_stdin = list == QLatin1String("-");
+    const int fd = from_stdin ? STDIN_FILENO : ::open(path_to_native(list).constData(), O_RDONLY | O_CLOEXEC);
+    const bool read = fd >= 0 && read_all(fd, bytes);
+    const int why = errno;
+    if (fd >= 0 && !from_stdin)
+        ::close(fd);
+    const QString shown = from_stdin ? QStringLiteral("standard input") : list;
+    if (!read) {
+        error = QStringLiteral("cannot read the list %1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(why)));
+        return false;
+    }
+    const char sep = nul_separated ? '\0' : '\n';
+    const qsizetype before = files.size();
+    files.reserve(before + bytes.count(sep) + 1);
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype end = bytes.indexOf(sep, from);
+        if (end < 0)
+            end = bytes.size();
+        if (end > from)
+            files << path_from_native(QByteArray::fromRawData(bytes.constData() + from, end - from));
+        from = end + 1;
+    }
+    if (files.size() == before) {
+        error = QStringLiteral("the list %1 names no file").arg(shown);
+        return false;
+    }
+    return true;
+}
+
+ParsedArgs parse_args(const QStringList& args, const QStringList& command_values, const QStringList& command_flags)
 {
     ParsedArgs p;
+    // What every command takes: lists of files, and JSON lines for its results.
+    const QStringList takes_value = QStringList(command_values) << kFilesFrom;
+    const QStringList flags = QStringList(command_flags) << kNulSeparated << QStringLiteral("--json");
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--")) {
@@ -64,6 +130,11 @@ ParsedArgs parse_args(const QStringList& args, const QStringList& takes_value, c
         }
         p.files << a;
     }
+    const auto list = p.value(kFilesFrom);
+    if (!list && p.flag(kNulSeparated))
+        p.error = QStringLiteral("-0 goes with --files-from");
+    else if (list)
+        read_file_list(*list, p.flag(kNulSeparated), p.files, p.error);
     return p;
 }
 
@@ -133,13 +204,19 @@ int for_each_file(const QStringList& files, int jobs, const std::function<bool(c
     return failed;
 }
 
-// A line names files by the bytes they were given with (path_to_native keeps
-// the bytes of names that are not UTF-8; everything else is UTF-8 as before).
-void err_line(const QString& text) { std::fprintf(stderr, "%s\n", path_to_native(text).constData()); }
-void out_line(const QString& text)
+QString unreadable_reason(const QString& file)
 {
-    std::fprintf(stdout, "%s\n", path_to_native(text).constData());
-    std::fflush(stdout);
+    const QByteArray native = path_to_native(file);
+    struct stat st;
+    if (::stat(native.constData(), &st) != 0)
+        return errno == ENOENT ? QStringLiteral("no such file") : QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder, not a file");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("not a regular file");
+    if (::access(native.constData(), R_OK) != 0)
+        return QStringLiteral("cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
+    return {};
 }
 
 QString describe_load_error(const ImageResult& r)

@@ -18,8 +18,16 @@ namespace lumtrex::cli {
 // The program's load message, with the decoder's reason after it.
 QString describe_load_error(const ImageResult& r);
 
+// Why a name given as a file cannot be read: empty for a regular file that can
+// be read, else "no such file", "a folder, not a file" and the like. A list of a
+// million names may name anything; every command asks this first.
+QString unreadable_reason(const QString& file);
+
 // Splits arguments into options and files: everything after "--" is a file.
 // `takes_value` names the options that take the next argument as their value.
+// Every command also takes "--json" and "--files-from LIST" (with "-0"): the
+// names of the list follow the files of the command line; a list that cannot be
+// read, or names no file, is an error.
 struct ParsedArgs {
     QStringList files;
     QList<QPair<QString, QString>> options;  // name (with dashes), value (empty for flags)
@@ -28,6 +36,11 @@ struct ParsedArgs {
     bool flag(const QString& name) const;
 };
 ParsedArgs parse_args(const QStringList& args, const QStringList& takes_value, const QStringList& flags);
+
+// Appends the names of a list file ("-" for standard input) to `files`: one a
+// line, or NUL-separated; each name's bytes kept, empty names left out. False,
+// with `error` set, when the list cannot be read or names no file.
+bool read_file_list(const QString& list, bool nul_separated, QStringList& files, QString& error);
 
 std::optional<GifPalette> parse_gif_palette(const QString& text);
 // Options several commands share. Each leaves its value alone when the option is

@@ -1,5 +1,6 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/run_report.h"
 #include "cli/stderr_prompt.h"
 #include "imaging/codecs/loader.h"
 #include "tools/convert/format_run.h"
@@ -57,23 +58,33 @@ int cmd_convert(const QStringList& args)
     if (!read_jobs(p, jobs))
         return 2;
     const QString stamp = time_stamp();
-    const int failed = for_each_file(p.files, jobs, [&](const QString& file) {
+    Report report(p, p.files.size());
+    for_each_file(p.files, jobs, [&](const QString& file) {
+        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
+            err_line(file + QStringLiteral(": ") + why);
+            report.failed(file, why);
+            return false;
+        }
         StderrPrompt prompt(file);
         const QFileInfo info(file);
         if (!converter_accepts(info.fileName())) {
             err_line(file + QStringLiteral(": not a picture file, skipped"));
+            report.skipped(file, QStringLiteral("not a picture file"));
             return false;
         }
         QString written;
         const FormatResult r = convert_file(absolute_folder(file), info.fileName(), opt, stamp, prompt, &written);
         if (r != FormatResult::Written) {
-            err_line(QStringLiteral("图片文件") + absolute_path(file) + QStringLiteral("出错,此图片将不被处理!"));
+            const QString line = QStringLiteral("图片文件") + absolute_path(file) + QStringLiteral("出错,此图片将不被处理!");
+            err_line(line);
+            report.failed(file, prompt.said().isEmpty() ? line : prompt.said());
             return false;
         }
         out_line(file + QStringLiteral(" -> ") + written);
+        report.ok(file, written);
         return true;
     });
-    return failed ? 1 : 0;
+    return report.exit_code();
 }
 
 }  // namespace lumtrex::cli

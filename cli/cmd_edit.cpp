@@ -1,5 +1,6 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/run_report.h"
 #include "cli/stderr_prompt.h"
 #include "editor/batch_output.h"
 #include "editor/editor_pictures.h"
@@ -98,14 +99,28 @@ int cmd_edit(const QStringList& args)
     int jobs = 1;
     if (!read_jobs(p, jobs))
         return 2;
-    auto edit_one = [](const QString& file, EditRun& with) {
+    Report report(p, p.files.size());
+    auto edit_one = [&report](const QString& file, EditRun& with) {
+        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
+            err_line(file + QStringLiteral(": ") + why);
+            report.failed(file, why);
+            return false;
+        }
         StderrPrompt prompt(file);
         const EditOutcome r = edit_file(file, with, prompt);
         if (r.kind != EditOutcome::Saved) {
-            err_line(r.kind == EditOutcome::NotAccepted ? r.message : file + QStringLiteral(": ") + r.message);
+            if (r.kind == EditOutcome::NotAccepted) {
+                err_line(r.message);
+                const QString named = file + QStringLiteral(": ");
+                report.skipped(file, r.message.startsWith(named) ? r.message.mid(named.size()) : r.message);
+            } else {
+                err_line(file + QStringLiteral(": ") + r.message);
+                report.failed(file, r.message);
+            }
             return false;
         }
         out_line(file + QStringLiteral(" -> ") + r.target);
+        report.ok(file, r.target);
         return true;
     };
     // The first picture fixes what a run learns from it (the stamp's date format
@@ -113,15 +128,15 @@ int cmd_edit(const QStringList& args)
     // each work on their own copy of the run. Qt draws text into pictures on any
     // thread.
     if (jobs <= 1 || p.files.size() < 2) {
-        const int failed = for_each_file(p.files, 1, [&](const QString& file) { return edit_one(file, run); });
-        return failed ? 1 : 0;
+        for_each_file(p.files, 1, [&](const QString& file) { return edit_one(file, run); });
+        return report.exit_code();
     }
-    int failed = edit_one(p.files.first(), run) ? 0 : 1;
-    failed += for_each_file(p.files.mid(1), jobs, [&](const QString& file) {
+    edit_one(p.files.first(), run);
+    for_each_file(p.files.mid(1), jobs, [&](const QString& file) {
         EditRun mine = run;
         return edit_one(file, mine);
     });
-    return failed ? 1 : 0;
+    return report.exit_code();
 }
 
 }  // namespace lumtrex::cli

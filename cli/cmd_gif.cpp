@@ -1,5 +1,6 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/run_report.h"
 #include "cli/stderr_prompt.h"
 #include "imaging/animation/gif_frames.h"
 #include "imaging/animation/gif_writer.h"
@@ -9,26 +10,40 @@
 
 namespace lumtrex::cli {
 
-// Takes an animated GIF apart into numbered BMP files in a folder beside it.
+// Takes each animated GIF apart into numbered BMP files in a folder beside it.
 int cmd_gif_frames(const QStringList& args)
 {
     const ParsedArgs p = parse_args(args, {}, {});
-    if (!p.error.isEmpty() || p.files.size() != 1) {
-        err_line(QStringLiteral("usage: lumtrex-cli gif-frames FILE"));
-        return 2;
+    if (!p.error.isEmpty() || p.files.isEmpty())
+        return refuse(p, QStringLiteral("usage: lumtrex-cli gif-frames FILE..."));
+    Report report(p, p.files.size());
+    for (const QString& file : p.files) {
+        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
+            err_line(file + QStringLiteral(": ") + why);
+            report.failed(file, why);
+            continue;
+        }
+        StderrPrompt prompt(file);
+        const GifFramesResult r = gif_to_frames(file, absolute_folder(file), prompt, write_file_atomically);
+        switch (r) {
+        case GifFramesResult::Written: {
+            const QString folder = gif_frames_folder(absolute_folder(file), file);
+            out_line(folder);
+            report.ok(file, folder);
+            break;
+        }
+        case GifFramesResult::NoExtension:
+            err_line(file + QStringLiteral(": the file name has no extension"));
+            report.failed(file, QStringLiteral("the file name has no extension"));
+            break;
+        case GifFramesResult::NotGif:
+        case GifFramesResult::NotAnimated:
+            report.skipped(file, prompt.said().isEmpty() ? QStringLiteral("not an animated GIF") : prompt.said());
+            break;
+        case GifFramesResult::Failed: report.failed(file, prompt.said()); break;
+        }
     }
-    const QString& file = p.files.first();
-    StderrPrompt prompt(file);
-    const GifFramesResult r = gif_to_frames(file, absolute_folder(file), prompt, write_file_atomically);
-    switch (r) {
-    case GifFramesResult::Written:
-        out_line(gif_frames_folder(absolute_folder(file), file));
-        return 0;
-    case GifFramesResult::NoExtension:
-        err_line(file + QStringLiteral(": the file name has no extension"));
-        return 1;
-    default: return 1;
-    }
+    return report.exit_code();
 }
 
 // One animated GIF from the pictures in order, as the editor's "save as GIF
@@ -52,20 +67,30 @@ int cmd_gif(const QStringList& args)
     const int delay = gif_delay_from_text(p.value(QStringLiteral("--delay")).value_or(QStringLiteral("60")));
 
     GifWriter gif(option);
-    int failed = 0;
+    // A picture is done when the GIF it went into is written: the lines of the
+    // pictures taken wait for that.
+    Report report(p, p.files.size());
+    QStringList taken;
     for (const QString& file : p.files) {
+        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
+            err_line(file + QStringLiteral(": ") + why);
+            report.failed(file, why);
+            continue;
+        }
         const ImageResult r = load_tool_picture(file);
         if (!r.ok()) {
-            err_line(file + QStringLiteral(": ") + describe_load_error(r));
-            ++failed;
+            const QString why = describe_load_error(r);
+            err_line(file + QStringLiteral(": ") + why);
+            report.failed(file, why);
             continue;
         }
         if (add_gif_frame(gif, r.bitmap, delay) < 0) {
             err_line(file + QStringLiteral(": out of memory"));
-            ++failed;
+            report.failed(file, QStringLiteral("out of memory"));
             continue;
         }
         out_line(file);
+        taken << file;
     }
     if (gif.frame_count() == 0) {
         err_line(QStringLiteral("no picture could be loaded; nothing written"));
@@ -74,11 +99,16 @@ int cmd_gif(const QStringList& args)
     QByteArray bytes;
     QString why;
     if (!gif.encode(bytes, &why) || !write_file_atomically(*target, bytes, &why)) {
-        err_line(QString::fromUtf8(kSaveFailedText) + QStringLiteral(" (") + why + QLatin1Char(')'));
+        const QString reason = QString::fromUtf8(kSaveFailedText) + QStringLiteral(" (") + why + QLatin1Char(')');
+        err_line(reason);
+        for (const QString& file : taken)
+            report.failed(file, reason);
         return 1;
     }
     out_line(QStringLiteral("-> ") + *target);
-    return failed ? 1 : 0;
+    for (const QString& file : taken)
+        report.ok(file, *target);
+    return report.exit_code();
 }
 
 }  // namespace lumtrex::cli

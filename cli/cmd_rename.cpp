@@ -1,5 +1,6 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/run_report.h"
 #include "platform/app_paths.h"
 #include "tools/rename/rename_plan.h"
 #include "tools/rename/rename_run.h"
@@ -116,7 +117,7 @@ int cmd_rename(const QStringList& args)
     }
     if (!templates_change_names(opt)) {
         err_line(unchanged_names_text());
-        return 1;
+        return 2;
     }
 
     std::vector<Entry> entries;
@@ -130,15 +131,15 @@ int cmd_rename(const QStringList& args)
         for (const UnsafeRow& u : unsafe)
             err_line(u.text);
         err_line(QStringLiteral("nothing renamed"));
-        return 1;
+        return 2;
     }
     mark_clashes(plan);
+    Report report(p, qsizetype(plan.size()));
 
     auto index_of = [&](const PlanRow& row) { return int(&row - plan.data()); };
+    auto new_path = [&](const PlanRow& row) { return new_path_shown(p.files[index_of(row)], row.new_name); };
     auto arrow = [&](const PlanRow& row) {
-        const int i = index_of(row);
-        return new_path_shown(p.files[i], row.entry.name) + QStringLiteral(" → ") +
-               new_path_shown(p.files[i], row.new_name);
+        return new_path_shown(p.files[index_of(row)], row.entry.name) + QStringLiteral(" → ") + new_path(row);
     };
 
     if (p.flag(QStringLiteral("--dry-run"))) {
@@ -155,19 +156,34 @@ int cmd_rename(const QStringList& args)
                 why = QStringLiteral("another entry gets the same new name");
             if (!why.isEmpty()) {
                 err_line(p.files[index_of(row)] + QStringLiteral(": ") + why);
+                report.failed(p.files[index_of(row)], why);
                 ++trouble;
+            } else {
+                report.ok(p.files[index_of(row)], new_path(row));
             }
         }
         return trouble ? 1 : 0;
     }
 
+    // Rows whose new name is their old name are neither renamed nor failed:
+    // they are done as they are.
+    std::vector<char> told(plan.size(), 0);
     const RunReport rep = run_plan(
         plan, journal_folder(data_folder()),
         [&](const PlanRow& row, const QString& why) {
             err_line(p.files[index_of(row)] + QStringLiteral(": ") + why);
+            report.failed(p.files[index_of(row)], why);
+            told[std::size_t(index_of(row))] = 1;
             return true;
         },
-        NoReplaceMethod::Auto, [&](const PlanRow& row) { out_line(arrow(row)); });
+        NoReplaceMethod::Auto, [&](const PlanRow& row) {
+            out_line(arrow(row));
+            report.ok(p.files[index_of(row)], new_path(row));
+            told[std::size_t(index_of(row))] = 1;
+        });
+    for (const PlanRow& row : plan)
+        if (!told[std::size_t(index_of(row))])
+            report.ok(p.files[index_of(row)], p.files[index_of(row)]);
     if (!rep.journal.isEmpty())
         err_line(QStringLiteral("journal: ") + rep.journal);
     if (!rep.journal_error.isEmpty())

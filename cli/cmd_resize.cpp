@@ -1,5 +1,6 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/run_report.h"
 #include "cli/stderr_prompt.h"
 #include "tools/convert/naming.h"
 #include "tools/convert/size_run.h"
@@ -79,25 +80,38 @@ int cmd_resize(const QStringList& args)
     if (!read_jobs(p, jobs))
         return 2;
     const QString stamp = time_stamp();
-    const int failed = for_each_file(p.files, jobs, [&](const QString& file) {
+    Report report(p, p.files.size());
+    for_each_file(p.files, jobs, [&](const QString& file) {
+        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
+            err_line(file + QStringLiteral(": ") + why);
+            report.failed(file, why);
+            return false;
+        }
         StderrPrompt prompt(file);
         if (!size_run_accepts(file)) {
             err_line(file + QStringLiteral(": not a BMP, JPEG, Targa or GIF file, skipped"));
+            report.skipped(file, QStringLiteral("not a BMP, JPEG, Targa or GIF file"));
             return false;
         }
         const QString path = absolute_path(file);
         QString written;
         switch (resize_file(path, opt, stamp, prompt, &written)) {
-        case SizeResult::Written: out_line(file + QStringLiteral(" -> ") + written); break;
+        case SizeResult::Written:
+            out_line(file + QStringLiteral(" -> ") + written);
+            report.ok(file, written);
+            break;
         case SizeResult::LoadFailed:
-        case SizeResult::SaveFailed: return false;
-        case SizeResult::ResampleFailed:
-            err_line(QStringLiteral("图片文件") + path + QStringLiteral("出错,此图片将不被处理!"));
+        case SizeResult::SaveFailed: report.failed(file, prompt.said()); return false;
+        case SizeResult::ResampleFailed: {
+            const QString line = QStringLiteral("图片文件") + path + QStringLiteral("出错,此图片将不被处理!");
+            err_line(line);
+            report.failed(file, prompt.said().isEmpty() ? line : prompt.said());
             return false;
+        }
         }
         return true;
     });
-    return failed ? 1 : 0;
+    return report.exit_code();
 }
 
 }  // namespace lumtrex::cli

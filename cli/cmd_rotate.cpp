@@ -1,5 +1,6 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "cli/run_report.h"
 #include "cli/stderr_prompt.h"
 #include "imaging/pixels/exts.h"
 #include "platform/settings_store.h"
@@ -42,23 +43,37 @@ int cmd_rotate(const QStringList& args)
     if (!read_jobs(p, jobs))
         return 2;
     const QString conv_exts = QString::fromLatin1(kConvExts);
-    const int failed = for_each_file(p.files, jobs, [&](const QString& file) {
+    Report report(p, p.files.size());
+    for_each_file(p.files, jobs, [&](const QString& file) {
+        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
+            err_line(file + QStringLiteral(": ") + why);
+            report.failed(file, why);
+            return false;
+        }
         StderrPrompt prompt(file);
         const TransformFileResult r = transform_file(file, *t, opt, conv_exts, prompt);
         switch (r.outcome) {
         case TransformOutcome::Skipped:
             err_line(file + QStringLiteral(": not a picture the transforms take, skipped"));
+            report.skipped(file, QStringLiteral("not a picture the transforms take"));
             return true;
-        case TransformOutcome::Done: out_line(file); return true;
-        case TransformOutcome::LoadFailed: err_line(file + QStringLiteral(": ") + r.detail); return false;
+        case TransformOutcome::Done:
+            out_line(file);
+            report.ok(file, file);
+            return true;
+        case TransformOutcome::LoadFailed:
+            err_line(file + QStringLiteral(": ") + r.detail);
+            report.failed(file, r.detail);
+            return false;
         case TransformOutcome::SaveFailed:
             if (!r.detail.isEmpty())
                 err_line(file + QStringLiteral(": ") + r.detail);
+            report.failed(file, r.detail.isEmpty() ? prompt.said() : r.detail);
             return false;
         }
         return false;
     });
-    return failed ? 1 : 0;
+    return report.exit_code();
 }
 
 }  // namespace lumtrex::cli

@@ -1,15 +1,14 @@
 #include "cli/stderr_prompt.h"
 
-#include "imaging/files/native_path.h"
-
-#include <cstdio>
+#include "cli/cli_common.h"
 
 namespace lumtrex {
 
-void StderrPrompt::print(const QString& text) const
+void StderrPrompt::print(const QString& text)
 {
-    const QString line = subject_.isEmpty() ? text : subject_ + QStringLiteral(": ") + text;
-    std::fprintf(stderr, "%s\n", path_to_native(line).constData());
+    said_ = text;
+    ++said_count_;
+    cli::err_line(subject_.isEmpty() ? text : subject_ + QStringLiteral(": ") + text);
 }
 
 void StderrPrompt::tell(const QString& text, const QString&) { print(text); }

@@ -22,9 +22,17 @@ public:
     std::optional<QString> save_file(const QString& caption, const QString& filter) override;
     std::optional<QString> choose_folder(const QString& caption) override;
 
+    // The last text told, warned or asked (the reason a file failed, where the
+    // core told one); empty when nothing was.
+    const QString& said() const { return said_; }
+    // How many texts were told, warned or asked so far.
+    int said_count() const { return said_count_; }
+
 private:
-    void print(const QString& text) const;
+    void print(const QString& text);
     QString subject_;
+    QString said_;
+    int said_count_ = 0;
 };
 
 }  // namespace lumtrex

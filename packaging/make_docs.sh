@@ -19,8 +19,11 @@ help=$(QT_QPA_PLATFORM=offscreen "$cli" --help)
   # Backslashes escaped; a line starting with a dot or quote kept literal.
   printf '%s\n' "$help" | sed -e 's/\\/\\e/g' -e "s/^\\([.']\\)/\\\\\\&\\1/"
   printf '.fi\n'
-  printf '.SH EXIT STATUS\n0 when every file was processed; non-zero when any file failed or the\n'
-  printf 'command line was wrong. The other files are processed all the same.\n'
+  cat "$(dirname "$0")/lumtrex-cli.sections"
+  printf '.SH EXIT STATUS\nThe same for every command:\n'
+  printf '.TP\n.B 0\nevery file done\n'
+  printf '.TP\n.B 1\nsome file failed or was skipped; the other files were done\n'
+  printf '.TP\n.B 2\nbad usage or settings (a list that cannot be read or names no file too); nothing touched\n'
   printf '.SH FILES\nSettings: \\fI$XDG_CONFIG_HOME/Lumtrex/Lumtrex.ini\\fR (\\fBLUMTREX_CONFIG_DIR\\fR moves it).\n'
   printf '.SH SEE ALSO\n.BR lumtrex (1)\n'
 } > "$out/lumtrex-cli.1"
@@ -28,11 +31,16 @@ gzip -9nf "$out/lumtrex-cli.1"
 
 # ---- bash completion ----
 # From the "Commands:" block: each command with its options, the word lists of
-# "--option a|b|c" and of a first argument "a|b|c"; and the options that a
-# sentence "x, y and z take --option N" adds to several commands.
+# "--option a|b|c" and of a first argument "a|b|c"; the options whose value is
+# a folder ("-o DIR"; "dir:PATH" among the words of "--save"); the options that
+# a sentence "x, y and z take --option N" adds to several commands; and those
+# of the "Options of every command:" block.
 printf '%s\n' "$help" | awk '
   /^Commands:/ { in_cmds = 1; next }
   in_cmds && /^$/ { in_cmds = 0 }
+  /^Options of every command:/ { in_every = 1; next }
+  in_every && /^$/ { in_every = 0 }
+  in_every && /^  -/ { every = every " " $1 " " }
   in_cmds && /^  [a-z][a-z-]* / {
     cmd = $1; cmds = cmds " " cmd
     if ($2 ~ /^[a-z][a-z-]*(\|[a-z][a-z-]*)+$/) { w = $2; gsub(/\|/, " ", w); first[cmd] = w }
@@ -44,6 +52,16 @@ printf '%s\n' "$help" | awk '
       split(tok, parts, " "); opt = parts[1]
       if (index(opts[cmd], " " opt " ") == 0) opts[cmd] = opts[cmd] " " opt " "
       if (parts[2] != "") { w = parts[2]; gsub(/\|/, " ", w); values[cmd " " opt] = w }
+    }
+    line = $0
+    while (match(line, /(--[a-z][a-z-]*|-[a-z]) DIR/)) {
+      tok = substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH)
+      split(tok, parts, " "); folders[cmd " " parts[1]] = 1
+    }
+    line = $0
+    while (match(line, /(--[a-z][a-z-]*) [a-z|]*dir:PATH/)) {
+      tok = substr(line, RSTART, RLENGTH); line = substr(line, RSTART + RLENGTH)
+      split(tok, parts, " "); prefixed[cmd " " parts[1]] = 1
     }
   }
   !in_cmds && / take --[a-z-]+/ {
@@ -63,6 +81,10 @@ printf '%s\n' "$help" | awk '
     print "    fi"
     print "    local cmd=${COMP_WORDS[1]} words="
     print "    case \"$cmd $prev\" in"
+    for (k in folders) print "        \"" k "\") compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- \"$cur\")); return ;;"
+    for (k in prefixed) print "        \"" k "\") if [[ $cur == dir:* ]]; then compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -P dir: -- \"${cur#dir:}\")); return; fi ;;"
+    print "    esac"
+    print "    case \"$cmd $prev\" in"
     for (k in values) print "        \"" k "\") words=\"" values[k] "\" ;;"
     print "    esac"
     print "    if [ -z \"$words\" ] && [ \"$COMP_CWORD\" -eq 2 ]; then"
@@ -74,7 +96,7 @@ printf '%s\n' "$help" | awk '
     print "        case \"$cmd\" in"
     n = split(substr(cmds, 2), all, " ")
     for (i = 1; i <= n; i++) {
-      o = opts[all[i]] extra[all[i]]; gsub(/  +/, " ", o); sub(/^ /, "", o); sub(/ $/, "", o)
+      o = opts[all[i]] extra[all[i]] every; gsub(/  +/, " ", o); sub(/^ /, "", o); sub(/ $/, "", o)
       if (o != "") print "            " all[i] ") words=\"" o "\" ;;"
     }
     print "        esac"

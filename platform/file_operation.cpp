@@ -206,6 +206,10 @@ Step Runner::copy_file(const std::string& src, const struct stat& st, const std:
     ::futimens(out, times);
     if (::fsync(out) != 0)
         return give_up(Step::Failed, QStringLiteral("无法写入“%1”：%2").arg(to_qt(dst), sys_error(errno)));
+    // Last chance to stop before the copy takes the target's name (an empty
+    // file has reported no progress at all yet).
+    if (!ui_.progress(done_, total_))
+        return give_up(Step::Cancelled, {});
     ::close(in);
     if (::close(out) != 0) {
         const int err = errno;
@@ -288,6 +292,9 @@ Step Runner::copy_item(const std::string& src, const std::string& dst, bool conf
             tick(measure(src));
             return Step::Skipped;
         }
+        // A stop asked for while the question was open wins over its yes.
+        if (!confirmed && !ui_.progress(done_, total_))
+            return Step::Cancelled;
     }
     if (S_ISDIR(st.st_mode))
         return copy_folder(src, st, dst);
@@ -344,6 +351,9 @@ Step Runner::move_item(const std::string& src, const std::string& dst, bool conf
             tick(measure(src));
             return Step::Skipped;
         }
+        // A stop asked for while the question was open wins over its yes.
+        if (!confirmed && !ui_.progress(done_, total_))
+            return Step::Cancelled;
         if (dst_dir) {
             // Folders merge: each entry moves on its own, then the emptied source goes.
             std::error_code ec;

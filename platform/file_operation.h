@@ -10,6 +10,8 @@
 //   is copied and flushed first and its source removed only afterwards; a
 //   cancelled or failed item is rolled back (what it created is removed, its
 //   source stays);
+// - a stop (progress() answering false) is honoured before anything else is
+//   written or replaced, also when it came while a question was open;
 // - copying or moving a folder into itself or one of its subfolders is refused
 //   before anything is touched;
 // - copying an item onto itself (pasting into its own folder) makes a copy

@@ -15,8 +15,9 @@ packages=(
   libxcb1-dev libx11-xcb-dev
   fonts-wqy-zenhei adwaita-icon-theme
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev parallel
   xvfb xauth x11-apps dbus-daemon
+  ffmpeg lintian  # the movie-stills bench's peer and its test movie; the package test's checker
 )
 
 # The Flash engine comes from npm, not from Debian. Without it the program is

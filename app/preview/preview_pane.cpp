@@ -26,6 +26,8 @@
 
 namespace lumtrex {
 
+const char* const kFlashUnplayableText = "无法播放该FLASH动画:\n";
+
 PreviewPane::PreviewPane(AppState& state, QWidget* parent) : QWidget(parent), state_(state)
 {
     setObjectName(QStringLiteral("Panel1"));
@@ -203,6 +205,8 @@ void PreviewPane::clear_text()
 
 void PreviewPane::show_paint_box()
 {
+    if (flash_error_)
+        flash_error_->hide();
     if (video_)
         video_->hide();
     paintbox_->show();
@@ -222,10 +226,33 @@ void PreviewPane::show_flash(const QString& path)
     w->setFocus();
     flash_->set_movie(path);
     flash_->play();
+    // A movie the player cannot play (damaged, cut off, no Flash at all) would
+    // leave an empty panel: the player's reason is shown in its place.
+    const QString why = flash_->last_error();
+    if (why.isEmpty()) {
+        if (flash_error_)
+            flash_error_->hide();
+        return;
+    }
+    if (!flash_error_) {
+        flash_error_ = new QLabel(this);
+        flash_error_->setObjectName(QStringLiteral("FlashError"));
+        flash_error_->setAlignment(Qt::AlignCenter);
+        flash_error_->setWordWrap(true);
+        flash_error_->setAutoFillBackground(true);
+        flash_error_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        static_cast<QStackedLayout*>(layout())->addWidget(flash_error_);
+    }
+    flash_error_->setText(QString::fromUtf8(kFlashUnplayableText) + why);
+    w->hide();
+    flash_error_->show();
+    flash_error_->raise();
 }
 
 void PreviewPane::hide_flash()
 {
+    if (flash_error_)
+        flash_error_->hide();
     if (!flash_)
         return;
     QWidget* w = flash_->widget();

@@ -25,6 +25,10 @@ namespace lumtrex {
 class FlashPlayer;
 class PaintBox;
 
+// What the panel shows before the player's reason when a Flash movie cannot be
+// played: "无法播放该FLASH动画:" and a line break.
+extern const char* const kFlashUnplayableText;
+
 class PreviewPane : public QWidget {
     Q_OBJECT
 public:
@@ -53,6 +57,8 @@ public:
     const QByteArray& text() const { return text_; }
     // A picture is shown: no text any more.
     void clear_text();
+    // Plays a Flash movie in the panel; when the player cannot play it, the panel
+    // shows "无法播放该FLASH动画:" and the player's reason instead.
     void show_flash(const QString& path);
     void hide_flash();
 
@@ -105,6 +111,7 @@ private:
     QAudioOutput* audio_ = nullptr;
     QVideoWidget* video_ = nullptr;
     FlashPlayer* flash_ = nullptr;
+    QLabel* flash_error_ = nullptr;  // the player's reason when a movie cannot be played
     QTimer timer_;
     int anim_frame_ = 0;
     int anim_frames_ = 0;

@@ -28,6 +28,7 @@ class QRadioButton;
 class QStatusBar;
 class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace lumtrex {
 
@@ -106,7 +107,14 @@ private:
 
     // Pictures and rows (editor_window_rows.cpp).
     void add_row(const EditorFile& f);
+    // Loads the row's picture as the source picture. A picture that cannot be
+    // loaded leaves no picture at all (never the previous one, which a save
+    // would write under this row's name): the preview says so and the row is marked.
     bool showpic(int row);
+    // A row whose file was not loaded or not written: shown in red with the
+    // reason as its tip, until its picture loads.
+    void mark_row(QTreeWidgetItem* item, const QString& reason);
+    void unmark_row(QTreeWidgetItem* item);
     void row_selected();
     void compose_date_text();
     std::optional<QString> compose_date_text_for(const QString& photo_time) const;
@@ -121,7 +129,13 @@ private:
 
     // Runs (editor_window_batch.cpp).
     bool nothing_to_change();
-    void run_selected();  // main
+    // main: every selected row is loaded, rendered and saved; a row leaves the
+    // list only when its file was written. A stop is honoured before the next
+    // picture starts. Failed rows stay, marked, and one message names each of
+    // them with its reason.
+    void run_selected();
+    // One message naming each file not processed and why.
+    void tell_failures(const QList<QPair<QString, QString>>& failures);
     void set_running(bool on, const QString& line, int total);
     void list_emptied();
     void out_dir_clicked();
@@ -160,6 +174,7 @@ private:
 
     // State.
     std::shared_ptr<const Bitmap> source_;  // the unedited picture of the shown row
+    QString source_path_;                   // the file source_ was loaded from; empty without one
     int pic_bits_ = 24;
     Bitmap work_;                           // the last rendered picture
     int work_bits_ = 24;

@@ -12,6 +12,7 @@
 #include "imaging/animation/gif_writer.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/codecs/savepic.h"
+#include "imaging/files/native_path.h"
 #include "imaging/pixels/depth.h"
 #include "imaging/pixels/exts.h"
 #include "imaging/prompt.h"
@@ -72,8 +73,68 @@ void Tbatpic::set_running(bool on, const QString& line, int total)
         panel_->hide();
 }
 
-// main: every selected row loaded, stamped, rendered, saved and taken off the
-// list, the same way the command line's edit does it.
+namespace {
+
+const char* const kNotDoneText = "以下图片没有处理，仍留在列表中：";
+
+// What the saver tells about one picture of a run is kept for the run's one
+// message; questions still reach the user at once, and so does the note that
+// the stamp's date format fell back, which is about the settings, not the file.
+class RunPrompt : public Prompt {
+public:
+    explicit RunPrompt(Prompt& user) : user_(user) {}
+    QStringList told;
+
+    void tell(const QString& text, const QString& caption) override
+    {
+        if (text == QString::fromUtf8(kDateUnreadableText))
+            user_.tell(text, caption);
+        else
+            told << text;
+    }
+    void warn(const QString& text, const QString& caption) override
+    {
+        if (text == QString::fromUtf8(kDateUnreadableText))
+            user_.warn(text, caption);
+        else
+            told << text;
+    }
+    bool ask_yes_no(const QString& text, const QString& caption) override { return user_.ask_yes_no(text, caption); }
+    bool ask_ok_cancel(const QString& text, const QString& caption) override
+    {
+        return user_.ask_ok_cancel(text, caption);
+    }
+    std::optional<QString> input_text(const QString& caption, const QString& label, const QString& preset) override
+    {
+        return user_.input_text(caption, label, preset);
+    }
+    std::optional<QColor> choose_colour(const QColor& initial) override { return user_.choose_colour(initial); }
+    std::optional<QString> open_file(const QString& caption, const QString& filter) override
+    {
+        return user_.open_file(caption, filter);
+    }
+    std::optional<QString> save_file(const QString& caption, const QString& filter) override
+    {
+        return user_.save_file(caption, filter);
+    }
+    std::optional<QString> choose_folder(const QString& caption) override { return user_.choose_folder(caption); }
+
+private:
+    Prompt& user_;
+};
+
+// Why a picture of a run was not written: what the saver said, else the outcome's own reason.
+QString failure_reason(const EditOutcome& r, const QStringList& told)
+{
+    QStringList why = told;
+    if (!r.message.isEmpty() && !why.contains(r.message))
+        why << r.message;
+    why.removeDuplicates();
+    return why.join(QStringLiteral("；"));
+}
+
+}  // namespace
+
 void Tbatpic::run_selected()
 {
     int n = 0;
@@ -96,32 +157,52 @@ void Tbatpic::run_selected()
     if (!run.settings.date.follow_photo_time)
         run.settings.date.text = date_->memo()->toPlainText();
 
-    int index = 0, done = 1;
-    while (index < list_->topLevelItemCount()) {
+    QList<QPair<QString, QString>> failures;
+    int index = 0, done = 0;
+    for (;;) {
+        // The stop button and repaints get their turn between pictures; a stop
+        // pressed meanwhile keeps the next picture from starting.
+        QCoreApplication::processEvents();
+        if (stop_flag_)
+            break;
         QTreeWidgetItem* item = list_->topLevelItem(index);
+        if (!item)
+            break;
         if (!item->isSelected()) {
             ++index;
             continue;
         }
-        QCoreApplication::processEvents();
         const QString path = item->text(PathColumn);
-        const EditOutcome r = edit_file(path, run, prompt_);
-        // savepic reports its own failures; anything else that kept a picture
-        // from being written is told here, and the run goes on.
-        if (r.kind == EditOutcome::SaveFailed && r.message != QString::fromUtf8(kSaveFailedText))
-            prompt_.warn(r.message);
-        if (r.kind == EditOutcome::Saved || r.kind == EditOutcome::SaveFailed) {
-            if (stop_flag_)
-                break;  // this row stays in the list
-            panel_->set_progress(done, n);
-            ++done;
+        RunPrompt quiet(prompt_);
+        const EditOutcome r = edit_file(path, run, quiet);
+        ++done;
+        panel_->set_progress(done, n);
+        if (r.kind == EditOutcome::Saved) {
+            for (const QString& note : quiet.told)
+                prompt_.tell(note);  // said about a file that was written after all
+            delete list_->takeTopLevelItem(index);  // the next row moves up to index
+            continue;
         }
-        // A row that could not be loaded leaves the list unsaved, like a done one.
-        delete list_->takeTopLevelItem(index);
+        // Not written: the row stays, marked, for another run.
+        const QString why = failure_reason(r, quiet.told);
+        failures.append({path, why});
+        mark_row(item, why);
+        ++index;
     }
     if (run.settings.date.date_format != date_->date_format())
         date_->set_date_format(run.settings.date.date_format);  // fell back after an unreadable date
     set_running(false, QString(), 0);
+    tell_failures(failures);
+}
+
+void Tbatpic::tell_failures(const QList<QPair<QString, QString>>& failures)
+{
+    if (failures.isEmpty())
+        return;
+    QStringList lines{QString::fromUtf8(kNotDoneText)};
+    for (const auto& f : failures)
+        lines << path_for_display(f.first) + QStringLiteral("：") + f.second;
+    prompt_.warn(lines.join(QLatin1Char('\n')));
 }
 
 void Tbatpic::list_emptied()
@@ -213,14 +294,23 @@ void Tbatpic::BitBtn3Click()
     }
     const QString target = output_path(output_mode(), path, host_.out_dir,
                                        editor_time_stamp(QDateTime::currentDateTime(), date_->date_format()));
-    save_current(path, target);
+    // What is saved is the picture the preview holds, so it must be this row's own.
+    const bool own = source_ && source_path_ == path;
+    const bool saved = own && save_current(path, target);
     panel_->set_progress(1, count);
-    {
+    if (saved) {
         const QSignalBlocker block(list_);
         delete list_->takeTopLevelItem(index);
     }
     set_running(false, QString(), 0);
     list_->setFocus();
+    if (!own) {
+        mark_row(item, QString::fromUtf8(kLoadFailedText));
+        tell_failures({{path, QString::fromUtf8(kLoadFailedText)}});
+        return;
+    }
+    if (!saved)
+        return;  // the saver has said why; the row stays for another try
     if (list_->topLevelItemCount() > 0)
         select_row_after_removal(index);
     else

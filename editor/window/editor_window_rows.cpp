@@ -30,6 +30,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace lumtrex {
@@ -123,13 +124,42 @@ bool Tbatpic::showpic(int row)
     status_->showMessage(QStringLiteral("当前编辑文件为：") + path +
                          QStringLiteral("  提示：重要图片请事先备档，修改保存后将无法恢复！"));
     ImageResult pic = load_tool_picture(path);
-    if (!pic.ok())
+    if (!pic.ok()) {
+        // Nothing of the picture shown before may stay: a save or "修改固定"
+        // would take it for this row's.
+        source_.reset();
+        source_path_.clear();
+        worker_->discard();
+        work_ = Bitmap();
+        canvas_->show_failure(QString::fromUtf8(kLoadFailedText));
+        mark_row(item, QString::fromUtf8(kLoadFailedText));
         return false;
+    }
     pic_bits_ = pic_bits_for(pic.depth);
     source_ = std::make_shared<const Bitmap>(std::move(pic.bitmap));
+    source_path_ = path;
+    unmark_row(item);
     canvas_->picture_loaded(source_->width(), source_->height());
     crop_->set_picture_size(source_->width(), source_->height());
     return true;
+}
+
+void Tbatpic::mark_row(QTreeWidgetItem* item, const QString& reason)
+{
+    for (int c = 0; c < list_->columnCount(); ++c) {
+        item->setForeground(c, QBrush(Qt::red));
+        item->setToolTip(c, reason);
+    }
+    item->setIcon(NameColumn, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+}
+
+void Tbatpic::unmark_row(QTreeWidgetItem* item)
+{
+    for (int c = 0; c < list_->columnCount(); ++c) {
+        item->setData(c, Qt::ForegroundRole, QVariant());
+        item->setData(c, Qt::ToolTipRole, QVariant());
+    }
+    item->setData(NameColumn, Qt::DecorationRole, QVariant());
 }
 
 int Tbatpic::first_selected_row() const
@@ -147,7 +177,8 @@ void Tbatpic::row_selected()
     const int row = first_selected_row();
     if (row < 0)
         return;
-    showpic(row);
+    if (!showpic(row))
+        return;
     if (date_->date_format().isEmpty())
         return;
     if (date_->follows_photo_time()) {

@@ -67,6 +67,15 @@ QSize PreviewCanvas::canvas_size() const { return box_->size(); }
 void PreviewCanvas::set_rendered(const QImage& picture)
 {
     shown_ = picture;
+    failure_.clear();
+    relayout();
+}
+
+void PreviewCanvas::show_failure(const QString& text)
+{
+    shown_ = QImage();
+    failure_ = text;
+    pic_w_ = pic_h_ = zw_ = zh_ = 0;
     relayout();
 }
 
@@ -171,6 +180,11 @@ void PreviewCanvas::paint_canvas(QPainter& p)
 {
     const int wc = box_->width(), hc = box_->height();
     p.fillRect(0, 0, wc, hc, Qt::black);
+    if (!failure_.isEmpty()) {
+        p.setPen(Qt::white);
+        p.drawText(QRect(8, 8, wc - 16, hc - 16), Qt::AlignCenter | Qt::TextWordWrap, failure_);
+        return;
+    }
     if (mode_ == Nothing || shown_.isNull())
         return;
     const int sx = sb1_->value(), sy = sb2_->value();

@@ -30,6 +30,10 @@ public:
     // The rendered picture to show (work_bmp); repaints.
     void set_rendered(const QImage& picture);
     const QImage& rendered() const { return shown_; }
+    // The picture of the shown row could not be loaded: no picture, `text`
+    // in its place, until the next rendered picture.
+    void show_failure(const QString& text);
+    const QString& failure() const { return failure_; }
     // A picture was loaded: its size is the picture size, and the displayed size returns to it.
     void picture_loaded(int w, int h);
     // At opening: scroll bars off, scales 1, then actual size when the picture
@@ -78,6 +82,7 @@ private:
     QScrollBar* sb1_;
     QScrollBar* sb2_;
     QImage shown_;
+    QString failure_;
     ViewMode mode_ = Nothing;
     int pic_w_ = 0, pic_h_ = 0;  // picture (source) size
     int zw_ = 0, zh_ = 0;        // displayed size (zoom_bmp)

@@ -43,6 +43,9 @@ public:
     static RenderOutput render(const RenderJob& job);
     // Waits until no render is running or waiting and the last result has been handed back.
     void wait_idle();
+    // Drops every render asked for so far: their results are not handed back
+    // (the picture they show is no longer the one the window holds).
+    void discard() { ++latest_; }
     bool busy() const;
     quint64 latest() const { return latest_; }
 

@@ -33,10 +33,11 @@ struct LongTailCodecs {
     std::int64_t (*video_length)(const void* reader);
     double (*video_frame_rate)(const void* reader);
     int (*video_frame)(void* reader, std::int64_t position, int w, int h, Bitmap& out, QString* error);
+    bool (*video_intact)(void* reader, QString* why);
 };
 
 // Raised whenever the table or a type that crosses it changes.
-constexpr int kLongTailVersion = 2;
+constexpr int kLongTailVersion = 3;
 
 // File name of the module, and the name of its one exported function, which
 // returns the table.

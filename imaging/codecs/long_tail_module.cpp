@@ -25,6 +25,7 @@ int video_frame(void* h, std::int64_t position, int w, int h_, lumtrex::Bitmap& 
 {
     return int(reader(h)->frame(position, w, h_, out, error));
 }
+bool video_intact(void* h, QString* why) { return reader(h)->intact(why); }
 
 }  // namespace
 
@@ -47,6 +48,7 @@ extern "C" __attribute__((visibility("default"))) const lumtrex::LongTailCodecs*
         video_length,
         video_frame_rate,
         video_frame,
+        video_intact,
     };
     return &table;
 }

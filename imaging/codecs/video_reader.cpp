@@ -3,6 +3,7 @@
 #include "imaging/codecs/ffmpeg_support.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace lumtrex {
 
@@ -16,6 +17,8 @@ constexpr int kMaxPacketsPerFrame = 5000;
 // How far before the position a seek starts, in seconds, tried in turn when the
 // container lands after the position; the last resort reads from the start.
 constexpr int kSeekBackSeconds[] = {0, 1, 4, 16, 64};
+// decode_next's answer for a frame after a seek that carries no time to place it by.
+constexpr int kLost = 1;
 
 AVRational valid_rate(AVRational r) { return r.num > 0 && r.den > 0 ? r : AVRational{0, 1}; }
 
@@ -61,12 +64,15 @@ struct VideoReader::Impl {
     ffmpeg::Scaler scaler;
     AVRational time_base{1, 1};
     AVRational frame_time{1, 25};  // one frame's duration
-    std::int64_t start_ts = 0;
+    std::int64_t origin_ts = AV_NOPTS_VALUE;  // time of the first frame shown
     int width = 0, height = 0;
     std::int64_t length = 0;
     double rate = 25.0;
-    bool counting = false;       // positions are frames counted from the start
-    std::int64_t decoded = 0;    // frames decoded since the file was opened
+    bool counting = false;       // never seek: reaching an earlier frame reads from the start
+    std::int64_t next_pos = 0;   // position of the next frame out of the decoder; -1 after a seek
+    bool damaged_tail = false;   // the last frame decoded came with damaged data
+    bool read_error = false;     // reading the file failed before its end
+    std::int64_t last_key_ts = AV_NOPTS_VALUE;  // time of the key frame before the last, in counted files
 
     Slot cur;    // the frame last reached
     Slot ahead;  // decoded past the last position asked for, not yet reached
@@ -84,7 +90,9 @@ struct VideoReader::Impl {
         if (!why.isEmpty())
             return why;
         video = std::move(v);
-        decoded = 0;
+        next_pos = 0;
+        read_error = false;
+        damaged_tail = false;
         positioned = true;
         input_end = false;
         cur.clear();
@@ -98,10 +106,13 @@ struct VideoReader::Impl {
     {
         AVStream* st = stream();
         time_base = st->time_base;
-        start_ts = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
+        // The stream's base rate when the average agrees with it: an average
+        // taken over a duration that an edit list shortens is a little off, and
+        // a little is enough to misplace frames far from a seek's start.
         AVRational fps = valid_rate(st->avg_frame_rate);
-        if (fps.num == 0)
-            fps = valid_rate(st->r_frame_rate);
+        const AVRational base = valid_rate(st->r_frame_rate);
+        if (fps.num == 0 || (base.num != 0 && std::fabs(av_q2d(fps) / av_q2d(base) - 1.0) < 0.05))
+            fps = base;
         if (fps.num == 0)
             fps = {25, 1};
         frame_time = {fps.den, fps.num};
@@ -115,16 +126,28 @@ struct VideoReader::Impl {
 
         const auto round = AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX);
         counting = counts_frames(video.input->iformat);
-        if (counting)
+        if (counting) {
             length = count_packets();
-        else if (st->nb_frames > 0)
-            length = st->nb_frames;
-        else if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-            length = av_rescale_q_rnd(st->duration, time_base, frame_time, round);
-        else if (video.input->duration != AV_NOPTS_VALUE && video.input->duration > 0)
-            length = av_rescale_q_rnd(video.input->duration, AV_TIME_BASE_Q, frame_time, round);
+            return;
+        }
+        // A QuickTime/MP4 sample count includes the frames an edit list cuts
+        // away; its duration covers only what is shown.
+        const bool edited = std::strstr(video.input->iformat->name, "mov") != nullptr;
+        std::int64_t by_duration = 0;
+        if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+            by_duration = av_rescale_q_rnd(st->duration, time_base, frame_time, round);
+        else if (video.input->duration != AV_NOPTS_VALUE && video.input->duration > 0) {
+            // A Matroska file's duration runs from time 0, not from its first frame.
+            std::int64_t span = video.input->duration;
+            if (std::strstr(video.input->iformat->name, "matroska") && video.input->start_time != AV_NOPTS_VALUE &&
+                video.input->start_time > 0 && video.input->start_time < span)
+                span -= video.input->start_time;
+            by_duration = av_rescale_q_rnd(span, AV_TIME_BASE_Q, frame_time, round);
+        }
+        if (st->nb_frames > 0)
+            length = edited && by_duration > 0 ? std::min<std::int64_t>(st->nb_frames, by_duration) : st->nb_frames;
         else
-            length = 0;
+            length = by_duration;
     }
 
     // The frames of the stream, from its packets (one a frame once parsed); the
@@ -132,35 +155,67 @@ struct VideoReader::Impl {
     std::int64_t count_packets()
     {
         std::int64_t n = 0;
+        last_key_ts = AV_NOPTS_VALUE;
+        std::int64_t key_ts = AV_NOPTS_VALUE;
         while (av_read_frame(video.input.get(), packet.get()) >= 0) {
-            if (packet->stream_index == video.stream)
+            if (packet->stream_index == video.stream) {
                 ++n;
+                const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+                if ((packet->flags & AV_PKT_FLAG_KEY) && ts != AV_NOPTS_VALUE) {
+                    // The key frame before the last: a seek to the last one
+                    // itself may land past a last picture that is cut off.
+                    last_key_ts = key_ts != AV_NOPTS_VALUE ? key_ts : ts;
+                    key_ts = ts;
+                }
+            }
             av_packet_unref(packet.get());
         }
         return open_file().isEmpty() ? n : 0;
     }
 
-    std::int64_t position_of(const AVFrame& f, std::int64_t previous) const
+    // A frame's time: its own presentation time when it has one (the decoder's
+    // best guess may take the decoding time for the first frames of a stream
+    // with B-frames), else the best guess (AVI gives decoding times only).
+    static std::int64_t time_of(const AVFrame& f) { return f.pts != AV_NOPTS_VALUE ? f.pts : f.best_effort_timestamp; }
+
+    // The position of a frame that comes out of the decoder right after a seek,
+    // from its time: frames since the first one shown, whatever that one's time
+    // (B-frames delay the first picture of an AVI by one or two frame times; other
+    // files start anywhere). -1 when the frame carries no time.
+    std::int64_t position_from_time(const AVFrame& f) const
     {
-        if (counting)
-            return decoded - 1;
-        const std::int64_t ts = f.best_effort_timestamp;
-        if (ts == AV_NOPTS_VALUE)
-            return previous + 1;
-        return av_rescale_q_rnd(ts - start_ts, time_base, frame_time,
+        const std::int64_t ts = time_of(f);
+        if (ts == AV_NOPTS_VALUE || origin_ts == AV_NOPTS_VALUE)
+            return -1;
+        return av_rescale_q_rnd(ts - origin_ts, time_base, frame_time,
                                 AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     }
 
-    // Decodes the next frame into `next`. 0, AVERROR_EOF at the end, or an error.
-    int decode_next(std::int64_t previous)
+    // Decodes the next frame into `next`. 0, AVERROR_EOF at the end, kLost when
+    // the first frame after a seek cannot be placed, or an error.
+    int decode_next(bool place = true)
     {
         AVCodecContext* dec = video.decoder.get();
         for (int packets = 0; packets < kMaxPacketsPerFrame;) {
             const int got = avcodec_receive_frame(dec, next.frame.get());
+            if (got == 0 && !place) {
+                damaged_tail = next.frame->decode_error_flags != 0 || (next.frame->flags & AV_FRAME_FLAG_CORRUPT);
+                av_frame_unref(next.frame.get());
+                return 0;
+            }
             if (got == 0) {
-                ++decoded;
-                next.pos = position_of(*next.frame, previous);
+                // Frames are numbered as the decoder hands them out, in the
+                // order they are shown: counted from the start of the file, or
+                // after a seek from the first frame's time on.
+                std::int64_t pos = next_pos;
+                if (pos < 0 && (pos = position_from_time(*next.frame)) < 0) {
+                    av_frame_unref(next.frame.get());
+                    return kLost;
+                }
+                next_pos = pos + 1;
+                next.pos = pos;
                 next.valid = true;
+                damaged_tail = next.frame->decode_error_flags != 0 || (next.frame->flags & AV_FRAME_FLAG_CORRUPT);
                 if (next.pos > last_seen)
                     last_seen = next.pos;
                 return 0;
@@ -173,6 +228,8 @@ struct VideoReader::Impl {
                 return AVERROR_EOF;
             const int rc = av_read_frame(video.input.get(), packet.get());
             if (rc < 0) {
+                if (rc != AVERROR_EOF)
+                    read_error = true;
                 input_end = true;
                 avcodec_send_packet(dec, nullptr);  // drain the frames the decoder holds
                 continue;
@@ -197,7 +254,11 @@ struct VideoReader::Impl {
     Reach reach(std::int64_t target, bool first_may_overshoot, QString* error)
     {
         for (;;) {
-            const int rc = decode_next(cur.valid ? cur.pos : -1);
+            const int rc = decode_next();
+            if (rc == kLost) {
+                positioned = false;
+                return Reach::Overshoot;  // try from further back, or from the start
+            }
             if (rc == AVERROR_EOF) {
                 positioned = false;  // the decoder is drained; a seek restarts it
                 if (last_seen >= 0)
@@ -232,13 +293,16 @@ struct VideoReader::Impl {
 
     bool seek(std::int64_t target, int back_seconds)
     {
-        const std::int64_t ts = start_ts + av_rescale_q(target, frame_time, time_base) -
+        if (origin_ts == AV_NOPTS_VALUE)
+            return false;
+        const std::int64_t ts = origin_ts + av_rescale_q(target, frame_time, time_base) -
                                 av_rescale_q(back_seconds, AVRational{1, 1}, time_base);
-        if (ts <= start_ts)
+        if (ts <= origin_ts)
             return false;
         if (av_seek_frame(video.input.get(), video.stream, ts, AVSEEK_FLAG_BACKWARD) < 0)
             return false;
         avcodec_flush_buffers(video.decoder.get());
+        next_pos = -1;
         positioned = true;
         input_end = false;
         cur.clear();
@@ -268,6 +332,60 @@ bool VideoReader::open(const QString& path, QString* error)
             *error = QStringLiteral("video: invalid size");
         return false;
     }
+    // The first frame shown is frame 0: its time is where positions count
+    // from when a seek has to place the frames it lands on.
+    QString why_not;
+    if (d_->reach(0, true, &why_not) != Impl::Reach::Ok || !d_->cur.valid) {
+        close();
+        if (error)
+            *error = why_not.isEmpty() ? QStringLiteral("video: no frame can be decoded") : why_not;
+        return false;
+    }
+    d_->origin_ts = Impl::time_of(*d_->cur.frame);
+    return true;
+}
+
+bool VideoReader::intact(QString* why)
+{
+    if (!d_->is_open())
+        return false;
+    ffmpeg::QuietLog quiet;
+    Impl& d = *d_;
+    auto broken = [&](const QString& reason) {
+        if (why)
+            *why = reason;
+        d.positioned = false;
+        return false;
+    };
+    // Counted files (MPEG program streams and the like) were read to their end
+    // when they were opened; only their last pictures are decoded again, from
+    // the key frame before the last on.
+    if (d.counting && d.last_key_ts != AV_NOPTS_VALUE &&
+        av_seek_frame(d.video.input.get(), d.video.stream, d.last_key_ts, AVSEEK_FLAG_BACKWARD) >= 0) {
+        avcodec_flush_buffers(d.video.decoder.get());
+        d.cur.clear();
+        d.ahead.clear();
+        d.next_pos = -1;
+        d.input_end = false;
+        d.positioned = false;  // the positions of these frames are not known
+        d.damaged_tail = false;
+        for (;;) {
+            const int rc = d.decode_next(false);
+            if (rc == AVERROR_EOF)
+                break;
+            if (rc < 0)
+                return broken(ffmpeg::error_text(rc));
+        }
+        if (d.read_error)
+            return broken(QStringLiteral("video: the file cannot be read to its end"));
+        if (d.damaged_tail)
+            return broken(QStringLiteral("video: the movie is cut off"));
+        return true;
+    }
+    if (d.read_error)
+        return broken(QStringLiteral("video: the file cannot be read to its end"));
+    if (d.input_end && d.damaged_tail)
+        return broken(QStringLiteral("video: the movie is cut off"));
     return true;
 }
 
@@ -281,6 +399,8 @@ void VideoReader::close()
     d_->positioned = false;
     d_->input_end = false;
     d_->last_seen = -1;
+    d_->origin_ts = AV_NOPTS_VALUE;
+    d_->last_key_ts = AV_NOPTS_VALUE;
     d_->width = d_->height = 0;
     d_->length = 0;
 }

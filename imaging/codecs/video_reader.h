@@ -1,6 +1,10 @@
-// Frames of a video file at exact positions, through FFmpeg. Positions count
-// frames from 0 at the frame rate of the stream; a position shows the frame that
-// is on screen at that moment (the last one that starts at or before it).
+// Frames of a video file at exact positions, through FFmpeg. Positions count the
+// frames in the order they are shown, from 0 for the first frame shown, as the
+// decoder hands them out: whatever time the stream starts at, however B-frames
+// reorder them and whatever an edit list cuts away, frame k is the k-th picture
+// FFmpeg's own tools number k. Where a seek lands, the frames are placed by
+// their time at the stream's frame rate; a position between two frames (a frame
+// shown longer) gives the frame that is on screen then.
 #pragma once
 
 #include "imaging/pixels/bitmap.h"
@@ -42,6 +46,12 @@ public:
     // The frame at `position`, scaled to w x h at 24 bits. Seeks when the
     // position lies behind or far ahead of the last one, else decodes forward.
     Status frame(std::int64_t position, int w, int h, Bitmap& out, QString* error = nullptr);
+
+    // Whether the movie can be read to its end: false, with a reason, when
+    // reading met a read error or its last pictures came with damaged data (a
+    // file cut off). MPEG program streams decode their last key frame's group
+    // again to tell; other files tell what the frames read so far showed.
+    bool intact(QString* why = nullptr);
 
 private:
     struct Impl;

@@ -56,4 +56,14 @@ VideoReader::Status VideoReader::frame(std::int64_t position, int w, int h, Bitm
     return Status(d_->codecs->video_frame(d_->reader, position, w, h, out, error));
 }
 
+bool VideoReader::intact(QString* why)
+{
+    if (!d_->reader) {
+        if (why)
+            *why = d_->load_error;
+        return false;
+    }
+    return d_->codecs->video_intact(d_->reader, why);
+}
+
 }  // namespace lumtrex

@@ -32,6 +32,8 @@ protected:
     std::unique_ptr<MainWindow> w;
     FileCommands* files = nullptr;
     QuickSelection* quick = nullptr;
+    // The program's own message boxes instead of the recording prompt.
+    bool dialog_prompt = false;
 
     void SetUp() override { QDir().mkpath(folder); }
 
@@ -45,7 +47,7 @@ protected:
         const QString ini = tmp.file(QStringLiteral("config/Lumtrex.ini"));
         SettingsStore(ini).write_main(s);
         MainWindowDeps d;
-        d.prompt = &prompt;
+        d.prompt = dialog_prompt ? nullptr : &prompt;
         d.settings_file = ini;
         d.register_hot_key = false;
         w = std::make_unique<MainWindow>(d);

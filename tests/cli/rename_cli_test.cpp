@@ -87,7 +87,7 @@ TEST_F(RenamePlan, CliRefusalsRenameNothing)
     }
     EXPECT_EQ(rename({QStringLiteral("--name"), QStringLiteral("*_new"), QStringLiteral("--ext"), QStringLiteral("jpg"),
                       file(QStringLiteral("a.jpg"))}),
-              1);
+              2);  // a refusal of the settings, before anything is touched
     EXPECT_TRUE(err.contains(QStringLiteral("文件名没有变动,可能会出现重名!")));
     // Letters, case conversion.
     ASSERT_EQ(rename({QStringLiteral("--name"), QStringLiteral("*##"), QStringLiteral("--letters"),

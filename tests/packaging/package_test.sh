@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian package, unpacks it into a temporary root and runs the
 # unpacked lumtrex-cli from there: help, a conversion, and the bundled files
-# found under share/lumtrex. lintian, where installed, must report no error.
+# found under share/lumtrex; the manual page and the completion. The package
+# has no maintainer scripts (its modules are private: no ldconfig), and
+# lintian, where installed, must report nothing at --pedantic.
 #   package_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -31,10 +33,21 @@ done
 ls "$root"/usr/share/lumtrex/*.zeb > /dev/null || fail "no pattern frames"
 zcat "$root/usr/share/man/man1/lumtrex-cli.1.gz" | grep -q '^\.TH LUMTREX-CLI 1' || fail "manual page"
 bash -n "$root/usr/share/bash-completion/completions/lumtrex-cli" || fail "completion script"
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'post(inst|rm)|pre(inst|rm)' && fail "maintainer scripts in the package"
+man=$(zcat "$root/usr/share/man/man1/lumtrex-cli.1.gz")
+for want in 'Positions are frame counts' '\\fB.vob\\fR' '^\.SH EXIT STATUS' 'name\\-upper' '\\fB\\-\\-gap\\fR' \
+            '\\fB\\-\\-keep\\-ratio' '\\fB\\-\\-delay\\fR' '\\fB\\-\\-dry\\-run\\fR'; do
+  grep -q -- "$want" <<<"$man" || fail "manual page lacks $want"
+done
+# The folder of `stills -o` completes to folders only.
+mkdir -p "$tmp/complete/folder" && touch "$tmp/complete/file.txt"
+got=$(cd "$tmp/complete" && bash -c 'source "$1"; COMP_WORDS=(lumtrex-cli stills -o ""); COMP_CWORD=3; _lumtrex_cli; echo "${COMPREPLY[*]}"' _ "$root/usr/share/bash-completion/completions/lumtrex-cli")
+[ "$got" = folder ] || fail "stills -o completes to \"$got\""
 
 export XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=offscreen
 cli="$root/usr/bin/lumtrex-cli"
 "$cli" --help | grep -q '^Usage: lumtrex-cli' || fail "help"
+"$cli" --help | grep -q -- '--case upper|lower|name-upper|name-lower|ext-upper|ext-lower' || fail "help: rename --case"
 mkdir "$tmp/work"
 cp "$root/usr/share/lumtrex/sample_logo.bmp" "$tmp/work/logo.bmp"
 "$cli" convert --to jpeg --overwrite "$tmp/work/logo.bmp" || fail "conversion"
@@ -54,6 +67,7 @@ ls "$XDG_DATA_HOME"/Lumtrex/*.zeb > /dev/null || fail "frames not copied to the 
 [ -z "$(ls "$root/usr/bin" | grep -v '^lumtrex')" ] || fail "files written beside the installed programs"
 
 if command -v lintian > /dev/null; then
-  lintian --fail-on error "$deb" || fail "lintian"
+  tags=$(lintian --pedantic "$deb" 2>&1 | grep -E '^[EWP]: ' || true)
+  [ -z "$tags" ] || { echo "$tags" >&2; fail "lintian"; }
 fi
 echo "package ok: $(basename "$deb")"

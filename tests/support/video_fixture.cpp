@@ -14,6 +14,12 @@ namespace lumtrex::test {
 bool write_test_video(const QString& path, const char* muxer, AVCodecID id, int w, int h, int frames,
                       const std::function<Rgb(int)>& colour_of, int gop)
 {
+    return write_test_video(path, muxer, id, w, h, frames, colour_of, gop, VideoShape{});
+}
+
+bool write_test_video(const QString& path, const char* muxer, AVCodecID id, int w, int h, int frames,
+                      const std::function<Rgb(int)>& colour_of, int gop, const VideoShape& shape, int* reorder_delay)
+{
     av_log_set_level(AV_LOG_ERROR);  // the muxers' advice on compliant streams is noise here
     const QByteArray name = path.toUtf8();
     AVFormatContext* oc = nullptr;
@@ -29,9 +35,10 @@ bool write_test_video(const QString& path, const char* muxer, AVCodecID id, int 
     if (ok) {
         c->width = w;
         c->height = h;
-        c->time_base = {1, 25};
-        c->framerate = {25, 1};
+        c->time_base = {1, shape.fps};
+        c->framerate = {shape.fps, 1};
         c->gop_size = gop;
+        c->max_b_frames = shape.b_frames;
         c->pix_fmt = id == AV_CODEC_ID_MJPEG ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
         c->flags |= AV_CODEC_FLAG_QSCALE;
         c->global_quality = FF_QP2LAMBDA * 2;
@@ -39,7 +46,16 @@ bool write_test_video(const QString& path, const char* muxer, AVCodecID id, int 
         if (oc->oformat->flags & AVFMT_GLOBALHEADER)
             c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         st->time_base = c->time_base;
-        ok = avcodec_open2(c, codec, nullptr) >= 0 && avcodec_parameters_from_context(st->codecpar, c) >= 0 &&
+        AVDictionary* opts = nullptr;
+        if (id == AV_CODEC_ID_H264) {
+            // Near-lossless, and quick; "veryfast" still places B-frames.
+            av_dict_set(&opts, "preset", "veryfast", 0);
+            av_dict_set(&opts, "crf", "4", 0);
+            av_dict_set(&opts, "threads", "1", 0);
+        }
+        const int opened = codec ? avcodec_open2(c, codec, &opts) : -1;
+        av_dict_free(&opts);
+        ok = opened >= 0 && avcodec_parameters_from_context(st->codecpar, c) >= 0 &&
              avio_open(&oc->pb, name.constData(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(oc, nullptr) >= 0;
     }
     if (ok) {
@@ -72,12 +88,14 @@ bool write_test_video(const QString& path, const char* muxer, AVCodecID id, int 
         const int src_stride[1] = {w * 3};
         ok = av_frame_make_writable(frame) >= 0 &&
              sws_scale(sws, src, src_stride, 0, h, frame->data, frame->linesize) == h;
-        frame->pts = std::int64_t(i);
+        frame->pts = std::int64_t(i) + shape.first_frame;
         frame->quality = c->global_quality;
         ok = ok && avcodec_send_frame(c, frame) >= 0 && drain();
     }
     if (ok)
         ok = avcodec_send_frame(c, nullptr) >= 0 && drain() && av_write_trailer(oc) >= 0;
+    if (ok && reorder_delay)
+        *reorder_delay = c->has_b_frames;
     if (oc && oc->pb)
         avio_closep(&oc->pb);
     sws_freeContext(sws);

@@ -378,6 +378,72 @@ TEST_F(MovieStills, CommandLineWritesTheSameFiles)
               0);
 }
 
+// A movie cut off in the middle is reported by name, and what it gave is kept:
+// an MPEG program stream (whose frames are counted, not stated) as well as an AVI.
+TEST_F(MovieStills, CutMoviesAreReportedAndWhatTheyGaveIsKept)
+{
+    const QString whole = movie(QStringLiteral("whole.mpg"), 200, 64, 48);
+    QByteArray bytes = test::read_all(whole);
+    const QString cut = tmp.file(QStringLiteral("cut.mpg"));
+    ASSERT_TRUE(test::write_all(cut, bytes.left(bytes.size() / 2 + 333)));
+    StillsFields f;
+    f.width = QStringLiteral("16");
+    f.height = QStringLiteral("12");
+    const StillsResult r = run(StillsCommand::Sheet, {whole, cut}, f);
+    EXPECT_EQ(r.failed_movies, 1);
+    EXPECT_EQ(prompt.shown, (QStringList{text(kMovieUnreadableText), text(kStillsDoneText)}));
+    ASSERT_EQ(files(), (QStringList{QStringLiteral("cut.mpg.bmp"), QStringLiteral("whole.mpg.bmp")}));
+    const Bitmap sheet = read_bmp(out + QStringLiteral("/cut.mpg.bmp"));
+    EXPECT_EQ(position_of(sheet.pixel(8, 6)), 0);
+    EXPECT_EQ(position_of(sheet.pixel(46 + 8, 6)), 30);
+}
+
+// The command line: a width that is no size gives 128 and the height in the
+// movie's shape; every failure line names its file; a cut movie makes the
+// command fail while its sheet is written and named.
+TEST_F(MovieStills, CommandLineSizesAndFailureLines)
+{
+    const QString clip = movie(QStringLiteral("clip.avi"), 12);  // 32 x 24: 4:3
+    for (const char* width : {"0", "-5", "abc"}) {
+        SCOPED_TRACE(width);
+        const QString dir = tmp.file(QStringLiteral("w") + QString::fromLatin1(width));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        QString err;
+        ASSERT_EQ(test::run(QStringLiteral(LUMTREX_CLI),
+                            {QStringLiteral("stills"), QStringLiteral("frames"), QStringLiteral("--end"),
+                             QStringLiteral("1"), QStringLiteral("--interval"), QStringLiteral("1"),
+                             QStringLiteral("--width"), QString::fromLatin1(width), QStringLiteral("-o"), dir, clip},
+                            nullptr, &err),
+                  0)
+            << err.toStdString();
+        const Bitmap still = read_bmp(dir + QStringLiteral("/clip.avi0.bmp"));
+        EXPECT_EQ(still.width(), 128);
+        EXPECT_EQ(still.height(), 96);
+    }
+
+    const QString whole = movie(QStringLiteral("whole.mpg"), 200, 64, 48);
+    QByteArray bytes = test::read_all(whole);
+    const QString cut = tmp.file(QStringLiteral("cut.mpg"));
+    ASSERT_TRUE(test::write_all(cut, bytes.left(bytes.size() / 2 + 333)));
+    const QString garbage = tmp.file(QStringLiteral("garbage.avi"));
+    ASSERT_TRUE(test::write_all(garbage, QByteArray(5000, 'x')));
+    const QString dir = tmp.file(QStringLiteral("sheets"));
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/clip.avi.bmp")));  // a folder in the way of a sheet
+    QString outs, err;
+    const int rc = test::run(QStringLiteral(LUMTREX_CLI),
+                             {QStringLiteral("stills"), QStringLiteral("sheet"), QStringLiteral("--width"),
+                              QStringLiteral("16"), QStringLiteral("-o"), dir, garbage, cut, clip},
+                             &outs, &err);
+    EXPECT_EQ(rc, 1);
+    const QStringList lines = err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << err.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(garbage + QStringLiteral(": ") + text(kMovieUnreadableText))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(cut + QStringLiteral(": ") + text(kMovieUnreadableText))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(dir + QStringLiteral("/clip.avi.bmp: "))) << lines[2].toStdString();
+    EXPECT_TRUE(outs.contains(QStringLiteral("-> ") + dir + QStringLiteral("/cut.mpg.bmp"))) << outs.toStdString();
+    EXPECT_TRUE(QFile::exists(dir + QStringLiteral("/cut.mpg.bmp")));
+}
+
 TEST_F(MovieStills, FieldNumbers)
 {
     EXPECT_EQ(field_number(QStringLiteral("30")), 30);

@@ -141,5 +141,47 @@ TEST_F(MovieStillsWindowTest, SequenceTooShortDoesNothing)
     EXPECT_TRUE(w->isVisible());
 }
 
+// A movie smaller than the display area keeps its natural size when the window
+// comes up; it is not blown up to the area.
+TEST_F(MovieStillsWindowTest, SmallMovieKeepsItsNaturalSize)
+{
+    selection = {clip(QStringLiteral("clip.avi"), 10, 320, 240)};
+    ASSERT_TRUE(w->FormActivate());
+    show();
+    const QWidget* panel1 = w->findChild<QWidget*>(QStringLiteral("Panel1"));
+    ASSERT_GT(panel1->width(), 320);
+    ASSERT_GT(panel1->height(), 240);
+    EXPECT_EQ(w->display_size(), QSize(320, 240));
+    EXPECT_EQ(edit("LabeledEdit2")->text(), QStringLiteral("320"));
+    EXPECT_EQ(edit("LabeledEdit3")->text(), QStringLiteral("240"));
+    // A resize of the window still fits the display to the area.
+    w->resize(w->width() + 200, w->height() + 100);
+    QCoreApplication::processEvents();
+    EXPECT_GT(w->display_size().width(), 320);
+}
+
+// The size typed is used for every movie of a run, not the first movie's own.
+TEST_F(MovieStillsWindowTest, TypedSizeHoldsForEveryMovie)
+{
+    const QString a = clip(QStringLiteral("a.avi"), 40, 320, 240);
+    const QString b = clip(QStringLiteral("b.mpg"), 40, 64, 48);
+    selection = {a, b};
+    ASSERT_TRUE(w->FormActivate());
+    show();
+    edit("LabeledEdit2")->setText(QStringLiteral("128"));
+    ASSERT_EQ(edit("LabeledEdit3")->text(), QStringLiteral("96"));
+    const QString out = tmp.file(QStringLiteral("out"));
+    QDir().mkpath(out);
+    prompt.texts.push_back(out);
+    QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+    for (const char* name : {"/a.avi.bmp", "/b.mpg.bmp"}) {
+        SCOPED_TRACE(name);
+        const ImageResult sheet = decode_bmp(test::read_all(out + QString::fromLatin1(name)));
+        ASSERT_TRUE(sheet.ok());
+        EXPECT_EQ(sheet.bitmap.width(), 128 * 5 + 30 * 4);
+        EXPECT_EQ(sheet.bitmap.height(), 96 * 5 + 30 * 4);
+    }
+}
+
 }  // namespace
 }  // namespace lumtrex

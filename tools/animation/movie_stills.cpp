@@ -51,14 +51,7 @@ void put_cell(Bitmap& sheet, const Bitmap& cell, int x, int y)
 struct Movie {
     VideoReader reader;
     std::int64_t stated_length = 0;
-
-    bool open(const QString& path)
-    {
-        if (!reader.open(path))
-            return false;
-        stated_length = reader.length();
-        return true;
-    }
+    bool reported = false;  // already told as unreadable
 };
 
 class Runner {
@@ -75,6 +68,7 @@ public:
         case StillsCommand::Sequence: stills(nullptr); break;
         case StillsCommand::Gif: gif(); break;
         }
+        observer_.subject({});
         if (!result_.write_failed)
             prompt_.tell(text(kStillsDoneText));
         return result_;
@@ -96,36 +90,60 @@ private:
         return result_.cancelled;
     }
 
+    // Tells that movie `i` cannot be read (to its end), once per movie.
+    void report(Movie* m, int i, const QString& why)
+    {
+        if (m && m->reported)
+            return;
+        if (m)
+            m->reported = true;
+        observer_.subject(run_.movies[i]);
+        observer_.movie_failed(i, why);
+        prompt_.tell(text(kMovieUnreadableText));
+        ++result_.failed_movies;
+    }
+
     // Opens movie `i`; reports and counts it when it cannot be read.
     bool open(Movie& m, int i)
     {
-        if (m.open(run_.movies[i])) {
+        observer_.subject(run_.movies[i]);
+        QString why;
+        if (m.reader.open(run_.movies[i], &why)) {
+            m.stated_length = m.reader.length();
             observer_.movie_started(i);
             return true;
         }
-        prompt_.tell(text(kMovieUnreadableText));
-        ++result_.failed_movies;
+        report(nullptr, i, why);
         return false;
     }
 
     // Frame `p` of the movie at w x h. False at the movie's end; a movie whose
     // data runs out more than a frame before the length it states, or cannot be
     // decoded, is reported as unreadable.
-    bool capture(Movie& m, std::int64_t p, int w, int h, Bitmap& out)
+    bool capture(Movie& m, int i, std::int64_t p, int w, int h, Bitmap& out)
     {
-        const VideoReader::Status s = m.reader.frame(p, w, h, out);
+        QString why;
+        const VideoReader::Status s = m.reader.frame(p, w, h, out, &why);
         if (s == VideoReader::Status::Ok)
             return true;
-        if (s == VideoReader::Status::Error || m.stated_length - m.reader.length() > 1) {
-            prompt_.tell(text(kMovieUnreadableText));
-            ++result_.failed_movies;
-        }
+        if (s == VideoReader::Status::Error || m.stated_length - m.reader.length() > 1)
+            report(&m, i, s == VideoReader::Status::Error ? why : QStringLiteral("video: the movie ends early"));
         return false;
+    }
+
+    // After a movie's captures: a movie that cannot be read to its end is
+    // reported (what it gave is still written). Not asked after a stop.
+    void check_end(Movie& m, int i)
+    {
+        QString why;
+        if (!result_.cancelled && !m.reported && !m.reader.intact(&why))
+            report(&m, i, why);
     }
 
     bool save_bmp(const QString& name, Bitmap& bmp)
     {
         const QString path = out_path(name);
+        observer_.subject(path);
         SaveOptions opt;
         opt.pic_bits = 24;
         if (!savepic(path, path, bmp, opt, prompt_)) {
@@ -163,12 +181,13 @@ private:
             // frame still gives that frame.
             const auto limit = [&] { return std::max<std::int64_t>(m.reader.length() - 1, 1); };
             for (int n = 0; n < l.cells() && p < limit() && !stop(); ++n) {
-                if (!capture(m, p, l.cell_w, l.cell_h, cell))
+                if (!capture(m, i, p, l.cell_w, l.cell_h, cell))
                     break;
                 put_cell(sheet, cell, (n % l.cols) * (l.cell_w + l.gap), (n / l.cols) * (l.cell_h + l.gap));
                 observer_.progress(n + 1);
                 p += interval;
             }
+            check_end(m, i);
             const bool saved = save_bmp(QFileInfo(run_.movies[i]).fileName() + QStringLiteral(".bmp"), sheet);
             observer_.movie_finished(i);
             if (!saved)
@@ -201,7 +220,7 @@ private:
             std::int64_t p = single() ? std::max<std::int64_t>(typed_start, 0) : 0;
             const std::int64_t end = single() ? typed_end : m.reader.length();
             for (std::int64_t n = 0; p < end && !stop(); ++n) {
-                if (!capture(m, p, w, h, pic))
+                if (!capture(m, i, p, w, h, pic))
                     break;
                 observer_.progress(int(std::min<std::int64_t>(n, 1 << 30)));
                 if (gif) {
@@ -223,6 +242,7 @@ private:
                 if (p >= m.reader.length())
                     break;
             }
+            check_end(m, i);
             observer_.movie_finished(i);
         }
         return last_with_frames;
@@ -240,6 +260,7 @@ private:
         if (dot >= 0)
             name.truncate(dot);
         const QString path = out_path(name + QStringLiteral(".gif"));
+        observer_.subject(path);
         QByteArray bytes;
         if (!out.encode(bytes) || !write_file_atomically(path, bytes)) {
             prompt_.tell(text(kSaveFailedText));
@@ -266,6 +287,14 @@ std::optional<std::int64_t> field_number(const QString& text)
     if (!m.hasMatch())
         return std::nullopt;
     return m.captured(1).toLongLong();
+}
+
+int stills_width(const QString& width_field) { return count_or(width_field, 128); }
+
+int stills_height(int width, double movie_aspect)
+{
+    const double h = std::nearbyint(double(width) * movie_aspect);
+    return h >= 1 && h <= double(1 << 20) ? int(h) : 1;
 }
 
 QString stills_folder_caption(StillsCommand c)

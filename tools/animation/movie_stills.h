@@ -30,6 +30,13 @@ bool is_movie_file(const QString& path);
 // digits; nothing else counts as a number.
 std::optional<std::int64_t> field_number(const QString& text);
 
+// The width of a still as the run takes it: the field's number when it is 1 or
+// more (and not absurdly large), else 128.
+int stills_width(const QString& width_field);
+// The height that follows a width in a movie's shape (height / width of its
+// natural picture): rounded to the nearest, halves to even, at least 1.
+int stills_height(int width, double movie_aspect);
+
 // The fields of the window as typed (positions in frames).
 struct StillsFields {
     QString start = QStringLiteral("0");
@@ -80,6 +87,12 @@ public:
     // Runs after every capture: the window lets pending events run here. True
     // stops the run after the current capture.
     virtual bool cancelled() { return false; }
+    // The file the run's next messages are about (a movie, or a file being
+    // written); empty for the closing message.
+    virtual void subject(const QString& file) { (void)file; }
+    // Why movie `index` could not be read (to its end); told just before the
+    // message that reports it.
+    virtual void movie_failed(int index, const QString& why) { (void)index, (void)why; }
 };
 
 struct StillsRun {
@@ -99,7 +112,9 @@ struct StillsResult {
 
 // Runs one command over the movies in order. With one movie the typed start and
 // end apply; with several, every movie is taken from 0 up to its own length.
-// A movie that cannot be read is reported ("该影片不能被识别！") and skipped.
+// A movie that cannot be read is reported ("该影片不能被识别！") and skipped; one
+// that cannot be read to its end (a file cut off, damaged data at its end) is
+// reported the same way after what it gave has been written.
 // Contact sheets and stills are 24-bit BMP files named after the movie's file
 // name with its extension ("clip.avi.bmp", "clip.avi0.bmp", ...); the GIF takes
 // the last movie's name up to its first dot. Every file is written through a

@@ -454,12 +454,13 @@ TEST_F(ThumbnailView, PicturesUnder1024PixelsEnterTheCacheAndAreReadBack)
 {
     // Their eighth is smaller than a cache entry: they are decoded at the
     // smallest scale that covers 128 pixels, stored, and read back next time.
+    // (700 x 525 decodes at 2/8 to 175 x 132, libjpeg rounding up: 128 x 97.)
     const struct {
         const char* name;
         QSize size;
         QSize entry;
     } cases[] = {
-        {"a512.jpg", {512, 384}, {128, 96}},   {"b700.jpg", {700, 525}, {128, 96}},
+        {"a512.jpg", {512, 384}, {128, 96}},   {"b700.jpg", {700, 525}, {128, 97}},
         {"c1016.jpg", {1016, 762}, {128, 96}}, {"d_tall.jpg", {600, 900}, {85, 128}},
         {"e300.jpg", {300, 200}, {128, 85}},   {"f1024.jpg", {1024, 768}, {128, 96}},
     };

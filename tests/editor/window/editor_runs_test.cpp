@@ -4,9 +4,11 @@
 #include "tests/editor/window/editor_window_fixture.h"
 
 #include "editor/window/editor_progress_panel.h"
+#include "editor/window/preview_canvas.h"
 #include "imaging/animation/gif_anim.h"
 #include "imaging/animation/gif_writer.h"
 #include "imaging/codecs/loader.h"
+#include "imaging/codecs/savepic.h"
 
 #include <QDir>
 #include <QProgressBar>
@@ -53,29 +55,55 @@ TEST_F(EditorWindow, NothingEnabledIsRefused)
     EXPECT_EQ(files_in(folder).size(), 2);
 }
 
-TEST_F(EditorWindow, StopDuringTheThirdOfFiveLeavesThreeRows)
+// "停 止" pressed between two pictures keeps the next one from starting; pressed
+// while a picture is in hand, that picture is finished and leaves the list. In
+// both cases exactly the rows whose files were written have left the list.
+TEST_F(EditorWindow, StopIsHonouredBeforeTheNextPictureStarts)
 {
-    QStringList paths;
-    for (int i = 0; i < 5; ++i)
-        paths << jpeg(QStringLiteral("p%1.jpg").arg(i));
-    ASSERT_TRUE(open(paths));
-    check("CheckBox1");
-    QDir().mkpath(tmp.file(QStringLiteral("out")));
-    prompt.texts.push_back(tmp.file(QStringLiteral("out")));
-    find<QRadioButton>("RadioButton15")->click();
-    ASSERT_EQ(host.out_dir, tmp.file(QStringLiteral("out")));
-    // "停 止" is pressed while the third picture is being worked on.
-    auto* bar = w->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
-    QObject::connect(bar, &QProgressBar::valueChanged, [&](int done) {
-        if (done == 2)
-            QTimer::singleShot(0, [&] { find<QPushButton>("SpeedButton1")->click(); });
-    });
-    click("BitBtn1");
-    EXPECT_TRUE(prompt.shown.contains(QStringLiteral("确定要全部自动处理吗？")));
-    ASSERT_EQ(rows(), 3);
-    EXPECT_EQ(w->list()->topLevelItem(0)->text(Tbatpic::NameColumn), QStringLiteral("p2"));
-    EXPECT_EQ(files_in(tmp.file(QStringLiteral("out"))),
-              (QStringList{QStringLiteral("p0.jpg"), QStringLiteral("p1.jpg"), QStringLiteral("p2.jpg")}));
+    struct Case {
+        const char* name;
+        int pressed_at;    // the progress count at which the button is pressed
+        bool in_hand;      // pressed at once, with that picture still in hand; else queued for between pictures
+        QStringList written;
+    };
+    const Case cases[] = {
+        {"between the second and the third", 2, false, {"p0.jpg", "p1.jpg"}},
+        {"while the third is in hand", 3, true, {"p0.jpg", "p1.jpg", "p2.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_window();
+        QStringList paths;
+        for (int i = 0; i < 5; ++i)
+            paths << jpeg(QStringLiteral("p%1.jpg").arg(i));
+        ASSERT_TRUE(open(paths));
+        check("CheckBox1");
+        const QString out = tmp.file(QStringLiteral("out-%1").arg(c.pressed_at));
+        QDir().mkpath(out);
+        prompt.texts.push_back(out);
+        find<QRadioButton>("RadioButton15")->click();
+        ASSERT_EQ(host.out_dir, out);
+        auto* bar = w->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+        QObject::connect(bar, &QProgressBar::valueChanged, w.get(), [&](int done) {
+            if (done != c.pressed_at)
+                return;
+            if (c.in_hand)
+                find<QPushButton>("SpeedButton1")->click();
+            else
+                QTimer::singleShot(0, w.get(), [&] { find<QPushButton>("SpeedButton1")->click(); });
+        });
+        click("BitBtn1");
+        EXPECT_TRUE(prompt.shown.contains(QStringLiteral("确定要全部自动处理吗？")));
+        EXPECT_EQ(files_in(out), c.written);
+        QStringList left;
+        for (int i = 0; i < rows(); ++i)
+            left << w->list()->topLevelItem(i)->text(Tbatpic::NameColumn) + QStringLiteral(".jpg");
+        QStringList expected_left;
+        for (int i = 0; i < 5; ++i)
+            if (!c.written.contains(QStringLiteral("p%1.jpg").arg(i)))
+                expected_left << QStringLiteral("p%1.jpg").arg(i);
+        EXPECT_EQ(left, expected_left);
+    }
 }
 
 TEST_F(EditorWindow, AnimatedGifIsStampedOnEveryFrame)
@@ -127,21 +155,103 @@ TEST_F(EditorWindow, SavedPicturesHaveTheCropSize)
     EXPECT_EQ(QSize(b.bitmap.width(), b.bitmap.height()), QSize(300, 240));
 }
 
-TEST_F(EditorWindow, DamagedPictureIsSkippedAndTheOthersSaved)
+// A run with failures: only written rows leave the list; the others stay,
+// marked, and one message names each with its reason. A second run, once the
+// obstacle is gone, writes what it can.
+TEST_F(EditorWindow, FailedPicturesStayListedWithOneSummary)
 {
-    const QString a = jpeg(QStringLiteral("a.jpg")), c = jpeg(QStringLiteral("c.jpg"));
-    ASSERT_TRUE(write_all(file(QStringLiteral("b.jpg")), QByteArray("not a picture")));
-    ASSERT_TRUE(open({a, file(QStringLiteral("b.jpg")), c}));
+    const QString a = jpeg(QStringLiteral("a.jpg")), b = jpeg(QStringLiteral("b.jpg")), c = file(QStringLiteral("c.jpg"));
+    ASSERT_TRUE(write_all(c, QByteArray("not a picture")));
+    ASSERT_TRUE(open({a, b, c}));
     check("CheckBox21");  // grey
-    QDir().mkpath(tmp.file(QStringLiteral("out")));
-    host.out_dir = tmp.file(QStringLiteral("out"));
+    const QString out = tmp.file(QStringLiteral("out"));
+    QDir().mkpath(out + QStringLiteral("/b.jpg"));  // b's target name is taken by a folder
+    host.out_dir = out;
     find<QRadioButton>("RadioButton15")->setChecked(true);
+    int refreshed = 0;
+    host.refresh = [&] { ++refreshed; };
     click("BitBtn1");
-    EXPECT_EQ(rows(), 0);
-    EXPECT_EQ(files_in(tmp.file(QStringLiteral("out"))), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("c.jpg")}));
-    EXPECT_EQ(read_all(file(QStringLiteral("b.jpg"))), QByteArray("not a picture"));
+
+    EXPECT_EQ(files_in(out), QStringList{QStringLiteral("a.jpg")});
+    EXPECT_EQ(read_all(c), QByteArray("not a picture"));
+    ASSERT_EQ(rows(), 2);
+    EXPECT_EQ(w->list()->topLevelItem(0)->text(Tbatpic::PathColumn), b);
+    EXPECT_EQ(w->list()->topLevelItem(1)->text(Tbatpic::PathColumn), c);
+    const QString save_failed = QString::fromUtf8(kSaveFailedText), load_failed = QString::fromUtf8(kLoadFailedText);
+    EXPECT_EQ(w->list()->topLevelItem(0)->toolTip(Tbatpic::NameColumn), save_failed);
+    EXPECT_TRUE(w->list()->topLevelItem(1)->toolTip(Tbatpic::NameColumn).startsWith(load_failed));
+    EXPECT_TRUE(w->isVisible());  // nothing closed under the user
+    EXPECT_EQ(refreshed, 0);
+    // The question, then one message for the whole run.
+    ASSERT_EQ(prompt.shown.size(), 2) << prompt.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(prompt.shown[0], QStringLiteral("确定要全部自动处理吗？"));
+    const QStringList summary = prompt.shown[1].split(QLatin1Char('\n'));
+    ASSERT_EQ(summary.size(), 3) << prompt.shown[1].toStdString();
+    EXPECT_EQ(summary[0], QStringLiteral("以下图片没有处理，仍留在列表中："));
+    EXPECT_EQ(summary[1], b + QStringLiteral("：") + save_failed);
+    EXPECT_TRUE(summary[2].startsWith(c + QStringLiteral("：") + load_failed)) << summary[2].toStdString();
+
+    // The folder is moved out of the way: the next run writes b; c stays.
+    prompt.shown.clear();
+    ASSERT_TRUE(QDir(out + QStringLiteral("/b.jpg")).removeRecursively());
+    click("BitBtn1");
+    EXPECT_EQ(files_in(out), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(w->list()->topLevelItem(0)->text(Tbatpic::PathColumn), c);
 }
 
+// A damaged picture (a JPEG cut short) selected in the list: nothing of the
+// picture shown before stays, and no save writes anything for it, whichever
+// output is chosen.
+TEST_F(EditorWindow, PictureThatFailsToLoadIsNeverWritten)
+{
+    struct Case {
+        const char* radio;
+        const char* name;
+    };
+    const Case cases[] = {{"RadioButton9", "overwrite"}, {"RadioButton10", "new file"}, {"RadioButton15", "folder"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        fresh_window();
+        const QString a = jpeg(QStringLiteral("a.jpg"), 320, 240);
+        const QString b = jpeg(QStringLiteral("b.jpg"), 320, 240);
+        const QByteArray cut = read_all(b).left(int(read_all(b).size() / 2));
+        ASSERT_TRUE(write_all(b, cut));
+        ASSERT_FALSE(load_tool_picture(b).ok());
+        ASSERT_TRUE(open({a, b}));
+        check("CheckBox20");  // negative
+        const QString out = tmp.file(QStringLiteral("out"));
+        QDir().mkpath(out);
+        host.out_dir = out;
+        find<QRadioButton>(k.radio)->setChecked(true);
+        ASSERT_FALSE(w->canvas()->rendered().isNull());  // a.jpg shows
+
+        // Selecting b: the preview says it cannot be shown; the row is marked.
+        QTreeWidgetItem* row_b = w->list()->topLevelItem(1);
+        w->list()->setCurrentItem(row_b);
+        w->worker()->wait_idle();
+        EXPECT_TRUE(w->canvas()->rendered().isNull());
+        EXPECT_EQ(w->canvas()->failure(), QString::fromUtf8(kLoadFailedText));
+        EXPECT_TRUE(w->work_bmp().empty());
+        EXPECT_EQ(row_b->toolTip(Tbatpic::NameColumn), QString::fromUtf8(kLoadFailedText));
+        EXPECT_EQ(row_b->foreground(Tbatpic::PathColumn).color(), QColor(Qt::red));
+
+        // "单张处理[S]" skips it and says so.
+        click("BitBtn3");
+        EXPECT_EQ(read_all(b), cut);
+        EXPECT_EQ(files_in(folder), (QStringList{QStringLiteral("a.jpg"), QStringLiteral("b.jpg")}));
+        EXPECT_TRUE(files_in(out).isEmpty());
+        ASSERT_EQ(rows(), 2);
+        ASSERT_EQ(prompt.shown.size(), 1);
+        EXPECT_TRUE(prompt.shown[0].contains(b + QStringLiteral("：") + QString::fromUtf8(kLoadFailedText)));
+
+        // Going back to a shows a again.
+        w->list()->setCurrentItem(w->list()->topLevelItem(0));
+        w->worker()->wait_idle();
+        EXPECT_FALSE(w->canvas()->rendered().isNull());
+        EXPECT_TRUE(w->canvas()->failure().isEmpty());
+    }
+}
 
 TEST_F(EditorWindow, SingleSaveRemoveAndFolderChoice)
 {

@@ -39,6 +39,13 @@ protected:
         w = std::make_unique<Tbatpic>(host);
     }
 
+    // A new window with nothing asked or told yet, for the next case of a table.
+    void fresh_window()
+    {
+        prompt.shown.clear();
+        prompt.texts.clear();
+        w = std::make_unique<Tbatpic>(host);
+    }
     QString file(const QString& name) const { return folder + QLatin1Char('/') + name; }
     // A photo-like JPEG; with `exif_time` ("2006:05:13 10:20:30") an EXIF DateTime.
     QString jpeg(const QString& name, int width = 160, int height = 120, const QByteArray& exif_time = {})

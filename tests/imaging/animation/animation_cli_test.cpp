@@ -93,7 +93,8 @@ TEST(AnimationCli, RotateRewritesAnimatedGifsAndPictures)
     ASSERT_TRUE(test::write_all(text, "not a picture"));
 
     QString err;
-    ASSERT_EQ(run(cli(), {QStringLiteral("rotate"), QStringLiteral("cw"), gif, text}, nullptr, &err), 0)
+    // 1: a file was skipped, the others done (as every command counts it).
+    ASSERT_EQ(run(cli(), {QStringLiteral("rotate"), QStringLiteral("cw"), gif, text}, nullptr, &err), 1)
         << err.toStdString();
     EXPECT_TRUE(err.contains(text));  // skipped, and said so
     EXPECT_EQ(test::read_all(text), QByteArray("not a picture"));

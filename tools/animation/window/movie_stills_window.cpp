@@ -313,11 +313,19 @@ void MovieStillsWindow::open_movie(const QString& path)
 
 void MovieStillsWindow::width_changed()
 {
-    const int w = size_field(LabeledEdit2, 128);
-    const int h = std::max(round_even(w * movie_aspect_), 1);
+    const int w = stills_width(LabeledEdit2->text());
+    const int h = stills_height(w, movie_aspect_);
     LabeledEdit3->setText(QString::number(h));
     if (busy_)
         return;
+    // Before the window is on screen the display area has no size yet: the fit
+    // waits for the area's first size (eventFilter), so that a movie smaller
+    // than the area keeps its natural size instead of being blown up to it.
+    if (!Panel1->isVisible()) {
+        fit_pending_ = true;
+        return;
+    }
+    fit_pending_ = false;
     const QSize area = Panel1->size();
     const QSize d = w < area.width() && h < area.height() ? QSize(w, h) : largest_fit(w, h, area);
     place_display(d.width(), d.height());
@@ -412,19 +420,21 @@ void MovieStillsWindow::run_command(StillsCommand c)
     const std::optional<QString> folder = prompt_.choose_folder(stills_folder_caption(c));
     if (!folder || folder->isEmpty())
         return;
+    // The fields as typed are the run's: selecting every row must not open the
+    // first movie again, which would write its own size over the typed one.
+    StillsRun run;
+    run.command = c;
+    run.fields = fields();
+    running_ = true;
     busy_ = true;
     ListView1->setFocus();
     ListView1->selectAll();
 
-    StillsRun run;
-    run.command = c;
-    run.fields = fields();
     for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
         run.movies << ListView1->topLevelItem(i)->text(PathColumn);
     run.folder = *folder;
     run.palette = host_.gif_palette ? host_.gif_palette() : GifPalette::Adaptive;
 
-    running_ = true;
     for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3})
         b->setEnabled(false);
     Progress progress(*this);
@@ -471,8 +481,14 @@ void MovieStillsWindow::closeEvent(QCloseEvent* e)
 
 bool MovieStillsWindow::eventFilter(QObject* obj, QEvent* e)
 {
-    if (obj == Panel1 && e->type() == QEvent::Resize)
-        window_resized();
+    if (obj == Panel1 && e->type() == QEvent::Resize && Panel1->isVisible()) {
+        if (fit_pending_)
+            width_changed();  // the area's first size: the fit of the open movie
+        else
+            window_resized();
+    } else if (obj == Panel1 && e->type() == QEvent::Show && fit_pending_) {
+        width_changed();
+    }
     return QDialog::eventFilter(obj, e);
 }
 

@@ -89,6 +89,7 @@ private:
     bool busy_ = false;
     bool cancel_ = false;
     bool running_ = false;
+    bool fit_pending_ = false;  // the open movie waits for the display area's first size
     double movie_aspect_ = 1.0;
     std::int64_t movie_length_ = 0;
     double frame_rate_ = 25.0;
