@@ -69,6 +69,8 @@ struct Visit {
     double builder_cpu_s = 0;
     double longest_stall_ms = 0;  // wall time between two runs of the event loop
     double longest_busy_ms = 0;   // the interface thread's CPU time between two runs
+    double busy_after_s = 0;      // when that was, from the start of the visit
+    int busy_tiles = 0;           // and how many tiles were done then
     int cache_hits = 0;
     int tiles = 0;
 };
@@ -133,7 +135,11 @@ int main(int argc, char** argv)
             v.longest_stall_ms = std::max(v.longest_stall_ms, double(beat.nsecsElapsed()) / 1e6);
             beat.restart();
             const double now = bench::thread_seconds();
-            v.longest_busy_ms = std::max(v.longest_busy_ms, (now - beat_cpu) * 1e3);
+            if ((now - beat_cpu) * 1e3 > v.longest_busy_ms) {
+                v.longest_busy_ms = (now - beat_cpu) * 1e3;
+                v.busy_after_s = double(clock.nsecsElapsed()) / 1e9;
+                v.busy_tiles = thumbs.image_count() - 1;
+            }
             beat_cpu = now;
         });
         int ticks = 0;
@@ -179,9 +185,9 @@ int main(int argc, char** argv)
     auto print_visit = [&](const char* name, const Visit& v) {
         const double floor_s = files * 0.018;
         std::printf("%-13s wall %7.2f s  builder CPU %6.2f s  floor + 1.2 x CPU %7.2f s  above floor %6.2f s  "
-                    "longest stall %5.1f ms (busy %5.1f ms)  tiles %d  from cache %d\n",
+                    "longest stall %5.1f ms (busy %5.1f ms at %.2f s, %d tiles done)  tiles %d  from cache %d\n",
                     name, v.wall_s, v.builder_cpu_s, floor_s + 1.2 * v.builder_cpu_s, v.wall_s - floor_s,
-                    v.longest_stall_ms, v.longest_busy_ms, v.tiles, v.cache_hits);
+                    v.longest_stall_ms, v.longest_busy_ms, v.busy_after_s, v.busy_tiles, v.tiles, v.cache_hits);
         std::fflush(stdout);
     };
 
