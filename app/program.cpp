@@ -41,8 +41,11 @@ int run_program(int argc, char** argv)
     DialogPrompt prompt;
     MainWindowDeps deps;
     deps.prompt = &prompt;
-    deps.desktop_entry_file = desktop_entry_file();
     deps.program_path = QCoreApplication::applicationFilePath();
+    // An installed program's "Open with" entry is its packaged one; a program run
+    // from a build folder writes its own under an ID of its own.
+    retire_stale_desktop_entry(data_home());
+    deps.desktop_entry_file = desktop_entry_file(deps.program_path);
     // The arguments by their bytes: a file name may be no valid UTF-8. The
     // application has taken out the arguments that were its own.
     deps.args = paths_from_native(argc, argv, 1);

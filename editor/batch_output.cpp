@@ -3,6 +3,7 @@
 #include "editor/crop.h"
 #include "imaging/animation/gif_anim.h"
 #include "imaging/animation/gif_writer.h"
+#include "imaging/codecs/icc_profile.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/codecs/photo_time.h"
 #include "imaging/pixels/depth.h"
@@ -46,8 +47,9 @@ bool save_rendered(const QString& source, const QString& target, Bitmap& rendere
     }
     SaveOptions o = opt;
     o.pic_bits = pic_bits;
+    o.icc_profile = icc_profile_of_file(source);
     if (!savepic(source, target, rendered, o, prompt)) {
-        set_error(error, QString::fromUtf8(kSaveFailedText));
+        set_error(error, name_too_long(target) ? name_too_long_text(target) : QString::fromUtf8(kSaveFailedText));
         return false;
     }
     return true;

@@ -9,10 +9,62 @@
 
 namespace lumtrex {
 
-QString desktop_entry_file()
+const char* const kPackagedEntryId = "lumtrex.desktop";
+const char* const kBuildEntryId = "lumtrex-build.desktop";
+
+QString data_home() { return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation); }
+
+bool installed_program(const QString& program)
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/applications/lumtrex.desktop");
+    const QString bin = QFileInfo(program).absolutePath();
+    return QFileInfo(QDir::cleanPath(bin + QStringLiteral("/../share/applications/") +
+                                     QLatin1String(kPackagedEntryId)))
+        .isFile();
+}
+
+QString own_desktop_entry_file(const QString& program, const QString& data_home)
+{
+    if (program.isEmpty() || data_home.isEmpty() || installed_program(program))
+        return {};
+    return data_home + QStringLiteral("/applications/") + QLatin1String(kBuildEntryId);
+}
+
+QString desktop_entry_file(const QString& program) { return own_desktop_entry_file(program, data_home()); }
+
+namespace {
+
+// An entry exactly as desktop_entry_text made it in the versions that wrote it
+// under the packaged ID: these keys in this order, nothing else.
+bool written_by_earlier_version(const QByteArray& bytes)
+{
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList prefixes = {QStringLiteral("[Desktop Entry]"), QStringLiteral("Type=Application"),
+                                  QStringLiteral("Name=Lumtrex"),    QStringLiteral("Exec=\""),
+                                  QStringLiteral("Terminal=false"),  QStringLiteral("Categories=Graphics;Viewer;"),
+                                  QStringLiteral("MimeType=")};
+    if (lines.size() < prefixes.size() - 1 || lines.size() > prefixes.size())
+        return false;
+    for (int i = 0; i < lines.size(); ++i) {
+        const bool whole = i != 3 && i != 6;  // Exec and MimeType carry values
+        if (whole ? lines[i] != prefixes[i] : !lines[i].startsWith(prefixes[i]))
+            return false;
+    }
+    return lines[3].endsWith(QLatin1String("\" %f"));
+}
+
+}  // namespace
+
+bool retire_stale_desktop_entry(const QString& data_home)
+{
+    if (data_home.isEmpty())
+        return false;
+    const QString file = data_home + QStringLiteral("/applications/") + QLatin1String(kPackagedEntryId);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024)
+        return false;
+    const QByteArray bytes = f.readAll();
+    f.close();
+    return written_by_earlier_version(bytes) && QFile::remove(file);
 }
 
 QStringList desktop_mime_types()

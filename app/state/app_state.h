@@ -71,7 +71,14 @@ struct AppState {
     int view_height() const { return view_pending.isEmpty() ? view_bmp.height() : view_h; }
 
     // What a save needs from the shared state.
-    SaveOptions save_options() const { return {pic_bits, jpeg_quality, gif_palette}; }
+    SaveOptions save_options() const
+    {
+        SaveOptions o;
+        o.pic_bits = pic_bits;
+        o.jpeg_quality = jpeg_quality;
+        o.gif_palette = gif_palette;
+        return o;
+    }
     // The five stored values taken from / given to the settings store. Numbers
     // outside their track bars' range 0..100 are brought into it.
     void apply(const MainSettings& s);

@@ -111,6 +111,27 @@ bool walk_rle(const Bytes& in, std::size_t pos, bool four_bits, int w, int h, Pu
     return true;
 }
 
+// Pictures up to this many pixels may be declared by any run-length stream,
+// however much of them its codes skip (16 MB at 8 bits).
+constexpr std::uint64_t kRleFreePixels = std::uint64_t(1) << 24;
+
+// Whether a w x h run-length picture is backed by its stream: the error
+// decode_bmp gives, or empty. Only runs are data: rows passed over by
+// end-of-line codes and areas jumped by delta codes cost two bytes however
+// large they are, so a tiny stream of such codes could declare a picture of any
+// size. A real file spells out its pixels; one whose codes set fewer than half
+// of a picture above kRleFreePixels is refused before anything is allocated.
+QString rle_problem(const Bytes& in, std::size_t pos, bool four_bits, int w, int h)
+{
+    std::uint64_t set = 0;
+    if (!walk_rle(in, pos, four_bits, w, h, [&](int, int, int) { ++set; }))
+        return QStringLiteral("BMP: damaged run-length data");
+    const std::uint64_t area = std::uint64_t(w) * std::uint64_t(h);
+    if (area > kRleFreePixels && area > 2 * set)
+        return QStringLiteral("BMP: run-length picture larger than its data");
+    return {};
+}
+
 // Decodes a run-length stream into an indexed bitmap. Rows in the stream go
 // from the bottom up unless `top_down`. Pixels the stream skips stay 0.
 bool decode_rle(const Bytes& in, std::size_t pos, bool four_bits, bool top_down, Bitmap& out)
@@ -327,6 +348,13 @@ ImageResult decode_bmp(const QByteArray& file)
     const PixelFormat format = L.format;
     const Channel* ch = L.ch;
 
+    // The stream is walked once without pixels: damage and codes that set far
+    // fewer pixels than the picture declares show before the picture is allocated.
+    if (L.rle()) {
+        const QString problem = rle_problem(in, L.offset, L.compression == kRle4, w, h);
+        if (!problem.isEmpty())
+            return ImageResult::fail(problem);
+    }
     // Uncompressed rows are all stored; a run-length stream may skip pixels,
     // which stay 0.
     Bitmap bmp;
@@ -380,7 +408,7 @@ bool bmp_header(const QByteArray& head, std::size_t file_size, DecodedHeader& ou
             out.needs_whole_file = true;
             return false;
         }
-        if (!walk_rle(in, L.offset, L.compression == kRle4, L.w, L.h, [](int, int, int) {}))
+        if (!rle_problem(in, L.offset, L.compression == kRle4, L.w, L.h).isEmpty())
             return false;
     }
     out.width = L.w;

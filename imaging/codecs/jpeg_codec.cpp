@@ -254,6 +254,7 @@ struct EncodeContext {
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     const Bitmap* in = nullptr;
+    const QByteArray* icc = nullptr;
 };
 
 bool run_encode(EncodeContext* ctx, int quality)
@@ -270,6 +271,9 @@ bool run_encode(EncodeContext* ctx, int quality)
     jpeg_set_defaults(&ctx->cinfo);
     jpeg_set_quality(&ctx->cinfo, quality, TRUE);
     jpeg_start_compress(&ctx->cinfo, TRUE);
+    if (ctx->icc && !ctx->icc->isEmpty())
+        jpeg_write_icc_profile(&ctx->cinfo, reinterpret_cast<const JOCTET*>(ctx->icc->constData()),
+                               unsigned(ctx->icc->size()));
     while (ctx->cinfo.next_scanline < ctx->cinfo.image_height) {
         // libjpeg only reads the rows, whatever the missing const says.
         JSAMPROW row = const_cast<JSAMPROW>(ctx->in->row(int(ctx->cinfo.next_scanline)));
@@ -347,7 +351,7 @@ int jpeg_eighths_covering(int width, int height, int min_width, int min_height)
     return 8;
 }
 
-bool encode_jpeg(const Bitmap& bmp, int quality, QByteArray& out)
+bool encode_jpeg(const Bitmap& bmp, int quality, QByteArray& out, const QByteArray& icc)
 {
     if (bmp.empty())
         return false;
@@ -363,6 +367,7 @@ bool encode_jpeg(const Bitmap& bmp, int quality, QByteArray& out)
     init_error_manager(ctx.err);
     ctx.cinfo.err = &ctx.err.pub;
     ctx.in = src;
+    ctx.icc = &icc;
     bool ok = run_encode(&ctx, std::clamp(quality, 0, 100));
     if (ctx.created)
         jpeg_destroy_compress(&ctx.cinfo);
@@ -374,6 +379,204 @@ bool encode_jpeg(const Bitmap& bmp, int quality, QByteArray& out)
     }
     std::free(ctx.buffer);
     return ok;
+}
+
+bool jpeg_transform_perfect(JpegTransform t, int width, int height, int mcu_width, int mcu_height)
+{
+    if (width <= 0 || height <= 0 || mcu_width <= 0 || mcu_height <= 0)
+        return false;
+    switch (t) {
+    case JpegTransform::RotateCw:
+    case JpegTransform::FlipV: return height % mcu_height == 0;
+    case JpegTransform::RotateCcw:
+    case JpegTransform::FlipH: return width % mcu_width == 0;
+    }
+    return false;
+}
+
+namespace {
+
+bool turns(JpegTransform t) { return t == JpegTransform::RotateCw || t == JpegTransform::RotateCcw; }
+
+JDIMENSION round_up(JDIMENSION a, int b) { return (a + JDIMENSION(b) - 1) / JDIMENSION(b) * JDIMENSION(b); }
+
+// One 8 x 8 block of coefficients (natural order, row = vertical frequency v,
+// column = horizontal frequency u) moved as its pixels move. Mirroring a block
+// left-right negates the odd horizontal frequencies, top-bottom the odd vertical
+// ones; a quarter turn transposes it and then mirrors: clockwise left-right,
+// counter-clockwise top-bottom.
+void move_block(const JCOEF* in, JCOEF* out, JpegTransform t)
+{
+    for (int v = 0; v < DCTSIZE; ++v)
+        for (int u = 0; u < DCTSIZE; ++u) {
+            const bool transpose = turns(t);
+            const JCOEF c = transpose ? in[u * DCTSIZE + v] : in[v * DCTSIZE + u];
+            const bool negate = (t == JpegTransform::RotateCw || t == JpegTransform::FlipH) ? (u & 1) : (v & 1);
+            out[v * DCTSIZE + u] = negate ? JCOEF(-c) : c;
+        }
+}
+
+struct TransformContext {
+    jpeg_decompress_struct src;
+    jpeg_compress_struct dst;
+    ErrorManager err;
+    MemorySource source;
+    std::size_t file_bytes = 0;
+    bool src_created = false, dst_created = false;
+    bool perfect = true;
+    JOCTET* icc = nullptr;  // malloc'ed by libjpeg
+    unsigned icc_size = 0;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jvirt_barray_ptr moved[MAX_COMPONENTS] = {};
+};
+
+// Everything between setjmp and the written file; see the note at the top.
+bool run_transform(TransformContext* ctx, JpegTransform t)
+{
+    if (setjmp(ctx->err.jump))
+        return false;
+    j_decompress_ptr src = &ctx->src;
+    j_compress_ptr dst = &ctx->dst;
+    jpeg_create_decompress(src);
+    ctx->src_created = true;
+    src->mem->max_memory_to_use = long(Bitmap::kMaxBytes);
+    src->src = &ctx->source.pub;
+    jpeg_save_markers(src, JPEG_APP0 + 2, 0xffff);
+    jpeg_read_header(src, TRUE);
+    if (!plausible_size(src, ctx->file_bytes))
+        return false;
+    // Only what the decoder reads as plain YCbCr or grey: Adobe's CMYK and
+    // inverted inks would not survive the markers libjpeg writes itself.
+    const bool plain = (src->jpeg_color_space == JCS_YCbCr && src->num_components == 3) ||
+                       (src->jpeg_color_space == JCS_GRAYSCALE && src->num_components == 1);
+    // A single component is coded in 8 x 8 blocks whatever its sampling factors say.
+    const int mcu_w = src->num_components == 1 ? DCTSIZE : src->max_h_samp_factor * DCTSIZE;
+    const int mcu_h = src->num_components == 1 ? DCTSIZE : src->max_v_samp_factor * DCTSIZE;
+    if (!plain || src->data_precision != 8 ||
+        !jpeg_transform_perfect(t, int(src->image_width), int(src->image_height), mcu_w, mcu_h)) {
+        ctx->perfect = false;
+        return false;
+    }
+    const bool turn = turns(t);
+    // The arrays for the moved coefficients, requested before the source's
+    // arrays are realised. A component's array in the new picture covers its
+    // blocks rounded up to whole MCUs.
+    for (int c = 0; c < src->num_components; ++c) {
+        const jpeg_component_info& ci = src->comp_info[c];
+        const int h = src->num_components == 1 ? 1 : ci.h_samp_factor;
+        const int v = src->num_components == 1 ? 1 : ci.v_samp_factor;
+        const JDIMENSION w_blocks = turn ? ci.height_in_blocks : ci.width_in_blocks;
+        const JDIMENSION h_blocks = turn ? ci.width_in_blocks : ci.height_in_blocks;
+        const int new_h = turn ? v : h, new_v = turn ? h : v;
+        ctx->moved[c] = src->mem->request_virt_barray(
+            reinterpret_cast<j_common_ptr>(src), JPOOL_IMAGE, FALSE,
+            round_up(w_blocks, new_h), round_up(h_blocks, new_v), JDIMENSION(new_v));
+    }
+    jvirt_barray_ptr* coefs = jpeg_read_coefficients(src);
+    if (!scans_complete(src))
+        return false;
+    jpeg_read_icc_profile(src, &ctx->icc, &ctx->icc_size);
+
+    // Move every block. The mirrored axis spans whole MCUs (the transform is
+    // perfect), so its block count is exact; blocks past the picture's other
+    // edge only pad the last MCU and are carried along or left zero.
+    for (int c = 0; c < src->num_components; ++c) {
+        const jpeg_component_info& ci = src->comp_info[c];
+        const JDIMENSION src_w = ci.width_in_blocks, src_h = ci.height_in_blocks;
+        const int h = src->num_components == 1 ? 1 : ci.h_samp_factor;
+        const int v = src->num_components == 1 ? 1 : ci.v_samp_factor;
+        const JDIMENSION src_rows = round_up(src_h, v), src_cols = round_up(src_w, h);
+        const int new_h = turn ? v : h, new_v = turn ? h : v;
+        const JDIMENSION out_cols = round_up(turn ? src_h : src_w, new_h);
+        const JDIMENSION out_rows = round_up(turn ? src_w : src_h, new_v);
+        for (JDIMENSION y0 = 0; y0 < out_rows; y0 += JDIMENSION(new_v)) {
+            JBLOCKARRAY out = src->mem->access_virt_barray(reinterpret_cast<j_common_ptr>(src), ctx->moved[c], y0,
+                                                           JDIMENSION(new_v), TRUE);
+            for (int dy = 0; dy < new_v; ++dy) {
+                const JDIMENSION y = y0 + JDIMENSION(dy);
+                for (JDIMENSION x = 0; x < out_cols; ++x) {
+                    // The source block whose pixels land here.
+                    JDIMENSION sx = x, sy = y;
+                    switch (t) {
+                    case JpegTransform::RotateCw: sx = y; sy = src_h - 1 - x; break;
+                    case JpegTransform::RotateCcw: sx = src_w - 1 - y; sy = x; break;
+                    case JpegTransform::FlipH: sx = src_w - 1 - x; break;
+                    case JpegTransform::FlipV: sy = src_h - 1 - y; break;
+                    }
+                    JCOEF* block = out[dy][x];
+                    if (sx >= src_cols || sy >= src_rows) {
+                        std::fill(block, block + DCTSIZE2, JCOEF(0));
+                        continue;
+                    }
+                    JBLOCKARRAY in = src->mem->access_virt_barray(reinterpret_cast<j_common_ptr>(src), coefs[c], sy,
+                                                                  1, FALSE);
+                    move_block(in[0][sx], block, t);
+                }
+            }
+        }
+    }
+
+    jpeg_create_compress(dst);
+    ctx->dst_created = true;
+    jpeg_copy_critical_parameters(src, dst);
+    if (dst->num_components == 1)  // coded in single blocks, as read
+        dst->comp_info[0].h_samp_factor = dst->comp_info[0].v_samp_factor = 1;
+    if (turn) {
+        std::swap(dst->image_width, dst->image_height);
+        for (int c = 0; c < dst->num_components; ++c)
+            std::swap(dst->comp_info[c].h_samp_factor, dst->comp_info[c].v_samp_factor);
+        // A coefficient moved from (v, u) to (u, v) was quantised by the
+        // table's (v, u) entry: the tables are transposed with the blocks.
+        for (JQUANT_TBL* q : dst->quant_tbl_ptrs)
+            if (q)
+                for (int v = 0; v < DCTSIZE; ++v)
+                    for (int u = v + 1; u < DCTSIZE; ++u)
+                        std::swap(q->quantval[v * DCTSIZE + u], q->quantval[u * DCTSIZE + v]);
+    }
+    dst->optimize_coding = TRUE;
+    jpeg_mem_dest(dst, &ctx->buffer, &ctx->size);
+    jpeg_write_coefficients(dst, ctx->moved);
+    if (ctx->icc && ctx->icc_size > 0)
+        jpeg_write_icc_profile(dst, ctx->icc, ctx->icc_size);
+    jpeg_finish_compress(dst);
+    jpeg_finish_decompress(src);
+    return true;
+}
+
+}  // namespace
+
+LosslessJpeg transform_jpeg_lossless(const QByteArray& file, JpegTransform t, QByteArray& out)
+{
+    if (file.isEmpty())
+        return LosslessJpeg::Failed;
+    TransformContext ctx;
+    init_error_manager(ctx.err);
+    ctx.src.err = &ctx.err.pub;
+    ctx.dst.err = &ctx.err.pub;
+    init_source(ctx.source, reinterpret_cast<const unsigned char*>(file.constData()), std::size_t(file.size()));
+    ctx.file_bytes = std::size_t(file.size());
+    bool ok = false;
+    try {
+        ok = run_transform(&ctx, t);
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (ctx.dst_created)
+        jpeg_destroy_compress(&ctx.dst);
+    if (ctx.src_created)
+        jpeg_destroy_decompress(&ctx.src);
+    std::free(ctx.icc);
+    try {
+        if (ok)
+            out = QByteArray(reinterpret_cast<const char*>(ctx.buffer), qsizetype(ctx.size));
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    std::free(ctx.buffer);
+    if (ok)
+        return LosslessJpeg::Done;
+    return ctx.perfect ? LosslessJpeg::Failed : LosslessJpeg::NotPerfect;
 }
 
 }  // namespace lumtrex

@@ -178,6 +178,7 @@ struct WriteContext : PngContext {
     std::vector<png_color> plte;
     std::vector<png_byte> row;  // scratch row for 32-bit pictures written opaque
     bool opaque = false;
+    const QByteArray* icc = nullptr;
 };
 
 void on_write(png_structp png, png_bytep data, png_size_t length)
@@ -210,6 +211,9 @@ bool run_write(WriteContext* ctx)
                  color_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (indexed)
         png_set_PLTE(png, info, ctx->plte.data(), int(ctx->plte.size()));
+    if (ctx->icc && !ctx->icc->isEmpty())
+        png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE,
+                     reinterpret_cast<png_const_bytep>(ctx->icc->constData()), png_uint_32(ctx->icc->size()));
     png_write_info(png, info);
     if (!indexed)
         png_set_bgr(png);
@@ -342,7 +346,9 @@ ImageResult decode_png(const QByteArray& file)
     return result;
 }
 
-bool encode_png(const Bitmap& bmp, QByteArray& out)
+namespace {
+
+bool write_png(const Bitmap& bmp, QByteArray& out, const QByteArray& icc)
 {
     if (bmp.empty())
         return false;
@@ -358,6 +364,7 @@ bool encode_png(const Bitmap& bmp, QByteArray& out)
     WriteContext ctx;
     ctx.out = &bytes;
     ctx.in = src;
+    ctx.icc = &icc;
     bool ok = false;
     try {
         if (src->bits() <= 8)
@@ -378,6 +385,16 @@ bool encode_png(const Bitmap& bmp, QByteArray& out)
     if (ok)
         out = std::move(bytes);
     return ok;
+}
+
+}  // namespace
+
+bool encode_png(const Bitmap& bmp, QByteArray& out) { return write_png(bmp, out, {}); }
+
+bool encode_png_with_profile(const Bitmap& bmp, QByteArray& out, const QByteArray& icc)
+{
+    // A profile libpng refuses costs the profile, not the file.
+    return write_png(bmp, out, icc) || (!icc.isEmpty() && write_png(bmp, out, {}));
 }
 
 }  // namespace lumtrex

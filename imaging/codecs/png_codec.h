@@ -21,5 +21,8 @@ QString png_chunk_problem(const unsigned char* data, std::size_t size, std::size
 // Writes the bitmap at its own depth: 1, 4, 8 as palette PNG, 15/16 and 24 as RGB,
 // 32 as RGBA.
 bool encode_png(const Bitmap& bmp, QByteArray& out);
+// encode_png with the colour profile `icc` (an RGB profile's ICC bytes) in an
+// iCCP chunk when one is given and libpng accepts it (else without).
+bool encode_png_with_profile(const Bitmap& bmp, QByteArray& out, const QByteArray& icc);
 
 }  // namespace lumtrex

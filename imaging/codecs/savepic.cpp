@@ -2,6 +2,7 @@
 
 #include "imaging/codecs/bmp_codec.h"
 #include "imaging/codecs/gif_codec.h"
+#include "imaging/codecs/icc_profile.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/jpeg_metadata.h"
 #include "imaging/codecs/magick_codec.h"
@@ -287,11 +288,34 @@ QByteArray coder_for_target(const QString& target)
 
 enum class Outcome { Written, Failed, Cancelled };
 
+// Whether a writer keeps alpha: only 32-bit output of a format that stores it.
+bool keeps_alpha(SaveGroup group, PixelFormat depth)
+{
+    return depth == PixelFormat::Bit32 && group != SaveGroup::Jpeg && group != SaveGroup::Gif;
+}
+
+// The profile handed to a writer of colour pixels: an RGB profile only (a
+// grey or CMYK profile would misdescribe the RGB pixels written).
+QByteArray rgb_profile(const QByteArray& icc)
+{
+    return icc_colour_space(icc) == "RGB " ? icc : QByteArray();
+}
+
 Outcome encode(SaveGroup group, const QString& source_name, const QString& target_name, Bitmap& bmp,
                const SaveOptions& opt, Prompt& prompt, QByteArray& out)
 {
     PixelFormat depth = output_format(opt.pic_bits);
-    auto at = [&](PixelFormat f) { return to_output_format(bmp, f); };
+    // A format without alpha would show the colour hidden under transparent
+    // pixels; they are laid over white instead, as the program shows them.
+    Bitmap flat;
+    if (has_transparency(bmp) && !keeps_alpha(group, depth)) {
+        flat = flatten_over_white(bmp);
+        if (flat.empty())
+            return Outcome::Failed;
+    }
+    const Bitmap& pic = flat.empty() ? bmp : flat;
+    const QByteArray icc = rgb_profile(opt.icc_profile);
+    auto at = [&](PixelFormat f) { return to_output_format(pic, f); };
     auto magick_at = [&](const char* coder) {
         if (!magick_can_write(coder))
             return Outcome::Failed;
@@ -310,16 +334,18 @@ Outcome encode(SaveGroup group, const QString& source_name, const QString& targe
         return !img.empty() && encode_tga_rle(img, out) ? Outcome::Written : Outcome::Failed;
     }
     case SaveGroup::Gif:
-        return encode_gif_still(bmp, opt.gif_palette, out) ? Outcome::Written : Outcome::Failed;
+        return encode_gif_still(pic, opt.gif_palette, out) ? Outcome::Written : Outcome::Failed;
     case SaveGroup::Jpeg:
-        if (!encode_jpeg(bmp, opt.jpeg_quality, out))
+        if (!opt.jpeg_data.isEmpty())
+            out = opt.jpeg_data;
+        else if (!encode_jpeg(pic, opt.jpeg_quality, out, icc))
             return Outcome::Failed;
         if (is_file(source_name))
             copy_metadata_into_jpeg(source_name, out, bmp.width(), bmp.height());
         return Outcome::Written;
     case SaveGroup::Png: {
         const Bitmap img = at(depth);
-        return !img.empty() && encode_png(img, out) ? Outcome::Written : Outcome::Failed;
+        return !img.empty() && encode_png_with_profile(img, out, icc) ? Outcome::Written : Outcome::Failed;
     }
     case SaveGroup::Bmp: {
         // Below 24 bits the picture is reduced (black and white for 1 bit, an adaptive
@@ -334,7 +360,7 @@ Outcome encode(SaveGroup group, const QString& source_name, const QString& targe
     }
     case SaveGroup::Tiff: {
         const Bitmap img = at(depth);
-        return !img.empty() && encode_tiff(img, out) ? Outcome::Written : Outcome::Failed;
+        return !img.empty() && encode_tiff_with_profile(img, out, icc) ? Outcome::Written : Outcome::Failed;
     }
     case SaveGroup::Pcx: return magick_at("PCX");
     case SaveGroup::Psd: return magick_at("PSD");
@@ -359,9 +385,24 @@ Outcome encode(SaveGroup group, const QString& source_name, const QString& targe
 
 }  // namespace
 
+bool name_too_long(const QString& path)
+{
+    const QByteArray native = path_to_native(path);
+    return native.size() - (native.lastIndexOf('/') + 1) > kMaxNameBytes;
+}
+
+QString name_too_long_text(const QString& path)
+{
+    return QStringLiteral("新文件名太长（超过%1字节），不能保存：").arg(kMaxNameBytes) + path;
+}
+
 bool savepic(const QString& source_name, const QString& target_name, Bitmap& bmp, const SaveOptions& opt,
              Prompt& prompt)
 {
+    if (name_too_long(target_name)) {
+        prompt.tell(name_too_long_text(target_name));
+        return false;
+    }
     const SaveGroup group = save_group(source_name);
     // The photo time is taken before anything is written: when the target is the
     // source itself, writing would replace the file whose time we want.

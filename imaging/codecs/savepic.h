@@ -4,6 +4,7 @@
 #include "imaging/pixels/bitmap.h"
 #include "imaging/pixels/quantize.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace lumtrex {
@@ -17,7 +18,22 @@ struct SaveOptions {
     int pic_bits = 24;       // the depth the picture was loaded at
     int jpeg_quality = 90;   // 0..100
     GifPalette gif_palette = GifPalette::Adaptive;
+    // The colour profile (ICC bytes) of the picture's source: the pixels mean
+    // colours in it, so it goes into every format that can carry it (JPEG, PNG,
+    // TIFF). Empty: none.
+    QByteArray icc_profile;
+    // A finished JPEG of the picture made without re-encoding (a lossless
+    // transform of the source, with its profile): written instead of encoding
+    // `bmp` when the target is a JPEG; the metadata is carried over as usual.
+    QByteArray jpeg_data;
 };
+
+// The longest file name (one path component) the file systems take, in bytes.
+constexpr int kMaxNameBytes = 255;
+// Whether the last component of `path` is longer than a file system takes.
+bool name_too_long(const QString& path);
+// The message for a new file whose name is too long, naming the file.
+QString name_too_long_text(const QString& path);
 
 // Writer groups, tested in this order against the lower-cased extension of the
 // source name; an extension matches a group when it occurs as a substring of the
@@ -28,7 +44,9 @@ enum class SaveGroup {
 SaveGroup save_group(const QString& source_name);
 
 // Writes `bmp` to `target_name` in the format of `source_name`'s extension at the
-// depth of `opt.pic_bits`. The file is written beside the target under a temporary
+// depth of `opt.pic_bits`. A format without alpha gets a picture with
+// transparency laid over white. A target name too long for the file system is
+// refused with name_too_long_text. The file is written beside the target under a temporary
 // name and renamed over it only when complete, so a failure leaves any existing
 // target as it was. Failures are shown through `prompt` and return false; nothing
 // is thrown. A BMP below 24 bits changes `bmp` to the reduced picture.

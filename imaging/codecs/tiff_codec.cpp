@@ -503,7 +503,26 @@ bool is_white(Rgb c) { return c.r == 255 && c.g == 255 && c.b == 255; }
 
 }  // namespace
 
-bool encode_tiff(const Bitmap& bmp, QByteArray& out)
+QByteArray tiff_icc_profile(const QByteArray& file)
+{
+    if (file.isEmpty())
+        return {};
+    MemFile f;
+    f.data = reinterpret_cast<const std::uint8_t*>(file.constData());
+    f.size = toff_t(file.size());
+    TiffPtr tif = open_mem(f, "rm");
+    if (!tif)
+        return {};
+    std::uint32_t count = 0;
+    const void* data = nullptr;
+    if (TIFFGetField(tif.get(), TIFFTAG_ICCPROFILE, &count, &data) != 1 || !data || count == 0)
+        return {};
+    return QByteArray(static_cast<const char*>(data), qsizetype(count));
+}
+
+bool encode_tiff(const Bitmap& bmp, QByteArray& out) { return encode_tiff_with_profile(bmp, out, {}); }
+
+bool encode_tiff_with_profile(const Bitmap& bmp, QByteArray& out, const QByteArray& icc)
 {
     out.clear();
     if (bmp.empty())
@@ -578,6 +597,10 @@ bool encode_tiff(const Bitmap& bmp, QByteArray& out)
     default:
         return false;
     }
+    std::uint16_t photometric = 0;
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+    if (!icc.isEmpty() && (photometric == PHOTOMETRIC_RGB || photometric == PHOTOMETRIC_PALETTE))
+        TIFFSetField(t, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.constData());
     TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
 
     const std::size_t row_bytes = (std::size_t(w) * std::size_t(bits) * std::size_t(samples) + 7) / 8;

@@ -21,7 +21,13 @@ ImageResult decode_tiff(const QByteArray& file);
 // only in decoding.
 bool tiff_header(int fd, std::uint64_t file_size, DecodedHeader& out);
 // Writes an LZW-compressed TIFF at the bitmap's depth
-// (1-bit bilevel, 4/8-bit palette, 24-bit RGB, 32-bit RGBA; 15/16 as RGB).
+// (1-bit bilevel, 4/8-bit palette, 24-bit RGB, 32-bit RGBA; 15/16 as RGB), with
+// the colour profile `icc` (an RGB profile's ICC bytes) in its ICC tag when one
+// is given and the pixels are written as colour (RGB or palette).
+bool encode_tiff_with_profile(const Bitmap& bmp, QByteArray& out, const QByteArray& icc);
+// encode_tiff_with_profile without a profile.
 bool encode_tiff(const Bitmap& bmp, QByteArray& out);
+// The ICC profile of the first page; empty when it has none or the file cannot be read.
+QByteArray tiff_icc_profile(const QByteArray& file);
 
 }  // namespace lumtrex

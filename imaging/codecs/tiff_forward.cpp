@@ -31,10 +31,18 @@ ImageResult decode_tiff(const QByteArray& file)
     return t ? t->decode_tiff(file) : ImageResult::fail(error);
 }
 
-bool encode_tiff(const Bitmap& bmp, QByteArray& out)
+bool encode_tiff_with_profile(const Bitmap& bmp, QByteArray& out, const QByteArray& icc)
 {
     const TiffCodecs* t = tiff_codecs(nullptr);
-    return t && t->encode_tiff(bmp, out);
+    return t && t->encode_tiff_with_profile(bmp, out, icc);
+}
+
+bool encode_tiff(const Bitmap& bmp, QByteArray& out) { return encode_tiff_with_profile(bmp, out, {}); }
+
+QByteArray tiff_icc_profile(const QByteArray& file)
+{
+    const TiffCodecs* t = tiff_codecs(nullptr);
+    return t ? t->tiff_icc_profile(file) : QByteArray();
 }
 
 bool tiff_header(int fd, std::uint64_t file_size, DecodedHeader& out)

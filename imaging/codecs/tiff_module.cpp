@@ -4,7 +4,7 @@
 
 extern "C" __attribute__((visibility("default"))) const lumtrex::TiffCodecs* lumtrex_tiff_codecs()
 {
-    static const lumtrex::TiffCodecs table = {lumtrex::kTiffModuleVersion, lumtrex::decode_tiff, lumtrex::encode_tiff,
-                                                   lumtrex::tiff_header};
+    static const lumtrex::TiffCodecs table = {lumtrex::kTiffModuleVersion, lumtrex::decode_tiff, lumtrex::encode_tiff_with_profile,
+                                                   lumtrex::tiff_header, lumtrex::tiff_icc_profile};
     return &table;
 }

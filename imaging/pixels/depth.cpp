@@ -72,4 +72,42 @@ Bitmap to_output_format(const Bitmap& src, PixelFormat f)
     }
 }
 
+bool has_transparency(const Bitmap& src)
+{
+    if (src.format() != PixelFormat::Bit32)
+        return false;
+    bool some_visible = false, some_not_opaque = false;
+    for (int y = 0; y < src.height(); ++y) {
+        const std::uint8_t* r = src.row(y);
+        for (int x = 0; x < src.width(); ++x) {
+            some_visible |= r[4 * x + 3] != 0;
+            some_not_opaque |= r[4 * x + 3] != 255;
+        }
+        if (some_visible && some_not_opaque)
+            return true;
+    }
+    return false;
+}
+
+Bitmap flatten_over_white(const Bitmap& src)
+{
+    if (src.format() != PixelFormat::Bit32)
+        return src;
+    if (!has_transparency(src))
+        return convert(src, PixelFormat::Bit24);
+    Bitmap out = Bitmap::make(src.width(), src.height(), PixelFormat::Bit24);
+    if (out.empty())
+        return out;
+    for (int y = 0; y < src.height(); ++y) {
+        const std::uint8_t* s = src.row(y);
+        std::uint8_t* d = out.row(y);
+        for (int x = 0; x < src.width(); ++x, s += 4, d += 3) {
+            const int a = s[3];
+            for (int c = 0; c < 3; ++c)
+                d[c] = std::uint8_t((s[c] * a + 255 * (255 - a) + 127) / 255);
+        }
+    }
+    return out;
+}
+
 }  // namespace lumtrex

@@ -28,4 +28,13 @@ namespace lumtrex {
 // that format is copied unchanged. Empty when memory cannot be had.
 Bitmap to_output_format(const Bitmap& src, PixelFormat f);
 
+// Whether a 32-bit picture's alpha means anything: some pixel is not opaque,
+// and not every pixel has alpha 0 (the fourth byte that many writers leave at
+// zero). False for every other format.
+bool has_transparency(const Bitmap& src);
+// A 24-bit copy of a 32-bit picture laid over white (what the program shows
+// behind transparent pixels); a picture whose alpha means nothing keeps its
+// colours. Other formats are copied unchanged. Empty when memory cannot be had.
+Bitmap flatten_over_white(const Bitmap& src);
+
 }  // namespace lumtrex

@@ -9,6 +9,7 @@
 #include "ui/dialog_prompt.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -202,6 +203,51 @@ TEST(DesktopEntry, QuotesTheProgramAndWritesOnlyChanges)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().endsWith("X=1\n"));
+}
+
+// An installed program (its packaged entry beside <prefix>/bin) writes no entry;
+// one run from a build folder writes its own under an ID the package never uses.
+// The bare entry earlier versions left under the packaged ID goes; anything
+// else there stays.
+TEST(DesktopEntry, AnInstalledProgramReliesOnItsPackagedEntry)
+{
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("home/.local/share"));
+    const QString prefix = dir.filePath(QStringLiteral("usr"));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/bin")));
+    ASSERT_TRUE(QDir().mkpath(prefix + QStringLiteral("/share/applications")));
+    test::write_all(prefix + QStringLiteral("/share/applications/lumtrex.desktop"), "[Desktop Entry]\nIcon=lumtrex\n");
+    const QString build = dir.filePath(QStringLiteral("src/build/app"));
+    ASSERT_TRUE(QDir().mkpath(build));
+
+    EXPECT_TRUE(installed_program(prefix + QStringLiteral("/bin/lumtrex")));
+    EXPECT_EQ(own_desktop_entry_file(prefix + QStringLiteral("/bin/lumtrex"), home), QString());
+    EXPECT_FALSE(installed_program(build + QStringLiteral("/lumtrex")));
+    const QString own = own_desktop_entry_file(build + QStringLiteral("/lumtrex"), home);
+    EXPECT_EQ(own, home + QStringLiteral("/applications/lumtrex-build.desktop"));
+    EXPECT_NE(QFileInfo(own).fileName(), QStringLiteral("lumtrex.desktop"));
+
+    const QString stale = home + QStringLiteral("/applications/lumtrex.desktop");
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/applications")));
+    const struct {
+        const char* what;
+        QByteArray text;
+        bool retired;
+    } cases[] = {
+        {"an earlier version's entry",
+         desktop_entry_text(QStringLiteral("/opt/lum trex/lumtrex"), {QStringLiteral("image/png")}).toUtf8(), true},
+        {"an earlier version's entry without MIME types", desktop_entry_text(QStringLiteral("/x/lumtrex"), {}).toUtf8(),
+         true},
+        {"a packaged entry installed under the home prefix",
+         test::read_all(prefix + QStringLiteral("/share/applications/lumtrex.desktop")), false},
+        {"the user's own edit of the old entry",
+         desktop_entry_text(QStringLiteral("/x/lumtrex"), {}).toUtf8() + "Icon=mine\n", false},
+    };
+    for (const auto& c : cases) {
+        test::write_all(stale, c.text);
+        EXPECT_EQ(retire_stale_desktop_entry(home), c.retired) << c.what;
+        EXPECT_EQ(QFileInfo::exists(stale), !c.retired) << c.what;
+    }
 }
 
 TEST(MediaTypes, ComeFromTheMimeDatabase)

@@ -141,6 +141,36 @@ TEST(DamagedFiles, SmallFilesClaimingGiantPicturesAreRefused)
     }
 }
 
+// A run-length BMP of 60 KB declaring 30000 x 30000 pixels, made of end-of-line
+// codes only (found by fuzzing): every command refuses it at once instead of
+// decoding gigabytes of nothing.
+TEST(DamagedFiles, RunLengthBmpOfSkippedRowsIsRefused)
+{
+    const QByteArray bytes = test::read_all(QStringLiteral(LUMTREX_FUZZ_CORPUS "/bmp/regress_rle_huge.bmp"));
+    ASSERT_GT(bytes.size(), 50000);
+    ASSERT_LT(bytes.size(), 1 << 20);
+    test::TempDir dir;
+    const QString settings = dir.file(QStringLiteral("settings.json"));
+    test::write_all(settings, R"({"colour": {"negative": true}})");
+    const std::vector<std::pair<QString, QStringList>> commands = {
+        {QStringLiteral("info"), {QStringLiteral("info")}},
+        {QStringLiteral("convert"), {QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("jpeg")}},
+        {QStringLiteral("resize"), {QStringLiteral("resize"), QStringLiteral("--size"), QStringLiteral("100x100")}},
+        {QStringLiteral("rotate"), {QStringLiteral("rotate"), QStringLiteral("cw")}},
+        {QStringLiteral("edit"), {QStringLiteral("edit"), QStringLiteral("--settings"), settings}},
+    };
+    for (const auto& [command_name, command] : commands) {
+        QString err;
+        EXPECT_EQ(run_on(command_name, command, QStringLiteral("huge.bmp"), {QStringLiteral("as stored"), bytes, true},
+                         &err),
+                  1)
+            << command_name.toStdString();
+        if (command_name == QLatin1String("info")) {
+            EXPECT_TRUE(err.contains(QStringLiteral("larger than its data"))) << err.toStdString();
+        }
+    }
+}
+
 // Damage in a later frame's pixel data shows only when the frames are drawn:
 // rotate says the picture is damaged, not that it could not be saved.
 TEST(DamagedFiles, AnimatedGifDamagedInItsLastFrame)

@@ -132,5 +132,30 @@ TEST(ResizeCli, RefusalsAndFailures)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 6) << "only the good files were written";
 }
 
+// A source whose new-file name would pass the 255-byte limit: resize and
+// convert both say the new name is too long, naming the file, and write nothing.
+TEST(ResizeCli, NewNameTooLongIsSaidSo)
+{
+    test::TempDir dir;
+    const QString name = QString(237, QLatin1Char('n')) + QStringLiteral(".jpg");  // 241 bytes
+    const QString pics = dir.file(QStringLiteral("pics"));
+    ASSERT_TRUE(QDir().mkpath(pics));
+    const QString source = jpeg_file(dir, QStringLiteral("pics/") + name, 40, 30);
+    const QByteArray before = test::read_all(source);
+    const QList<QStringList> commands = {
+        {QStringLiteral("resize"), QStringLiteral("--size"), QStringLiteral("20x15"), source},
+        {QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("jpeg"), source},
+    };
+    for (const QStringList& command : commands) {
+        QString out, err;
+        EXPECT_EQ(test::run(kCli, command, &out, &err), 1) << command.first().toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("新文件名太长"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(name)) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("只读"))) << err.toStdString();
+    }
+    EXPECT_EQ(QDir(pics).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+    EXPECT_EQ(test::read_all(source), before);
+}
+
 }  // namespace
 }  // namespace lumtrex

@@ -1,5 +1,6 @@
 #include "tools/convert/format_run.h"
 
+#include "imaging/codecs/icc_profile.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/codecs/savepic.h"
 #include "imaging/pixels/depth.h"
@@ -15,6 +16,14 @@ FormatResult convert_file(const QString& dir, const QString& source_name, const 
                           const QString& stamp, Prompt& prompt, QString* written)
 {
     const QString src = QDir(dir).filePath(source_name);
+    const QString target = target_name(source_name, opt.target);
+    const QString out_name = opt.overwrite ? target : new_file_name(target, stamp);
+    const QString out_path = QDir(dir).filePath(out_name);
+    // A name the file system cannot hold is told before any work is done.
+    if (name_too_long(out_path)) {
+        prompt.tell(name_too_long_text(out_path));
+        return FormatResult::SaveFailed;
+    }
     ImageResult loaded = load_tool_picture(src);
     if (!loaded.ok()) {
         prompt.warn(QString::fromUtf8(kFileOpenFailedText));
@@ -24,9 +33,7 @@ FormatResult convert_file(const QString& dir, const QString& source_name, const 
     save.pic_bits = opt.target == TargetFormat::Bmp ? opt.bmp_bits : pic_bits_for(loaded.depth);
     save.jpeg_quality = opt.jpeg_quality;
     save.gif_palette = opt.gif_palette;
-    const QString target = target_name(source_name, opt.target);
-    const QString out_name = opt.overwrite ? target : new_file_name(target, stamp);
-    const QString out_path = QDir(dir).filePath(out_name);
+    save.icc_profile = icc_profile_of_file(src);
     if (!savepic(QDir(dir).filePath(target), out_path, loaded.bitmap, save, prompt))
         return FormatResult::SaveFailed;
     if (written)

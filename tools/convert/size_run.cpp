@@ -2,6 +2,7 @@
 
 #include "imaging/animation/gif_anim.h"
 #include "imaging/animation/gif_scale.h"
+#include "imaging/codecs/icc_profile.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/codecs/savepic.h"
 #include "imaging/pixels/depth.h"
@@ -54,6 +55,11 @@ SizeResult resize_file(const QString& path, const SizeOptions& opt, const QStrin
                        QString* written)
 {
     const QString out_path = resize_output_path(path, opt.overwrite, stamp);
+    // A name the file system cannot hold is told before any work is done.
+    if (name_too_long(out_path)) {
+        prompt.tell(name_too_long_text(out_path));
+        return SizeResult::SaveFailed;
+    }
     if (file_ext(path) == QLatin1String(".gif")) {
         QByteArray bytes;
         if (read_file_bytes(path, bytes)) {
@@ -84,6 +90,7 @@ SizeResult resize_file(const QString& path, const SizeOptions& opt, const QStrin
     save.pic_bits = pic_bits;
     save.jpeg_quality = opt.jpeg_quality;
     save.gif_palette = opt.gif_palette;
+    save.icc_profile = icc_profile_of_file(path);
     if (!savepic(path, out_path, work, save, prompt))
         return SizeResult::SaveFailed;
     if (written)

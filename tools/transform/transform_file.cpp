@@ -2,6 +2,8 @@
 
 #include "imaging/animation/gif_anim.h"
 #include "imaging/animation/gif_transform.h"
+#include "imaging/codecs/icc_profile.h"
+#include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/pixels/depth.h"
 #include "imaging/pixels/exts.h"
@@ -16,6 +18,17 @@ QString load_message(const QString& why)
     if (why.startsWith(QLatin1String("Unknown picture file extension")))
         return why;
     return QString::fromUtf8(kLoadFailedText) + QStringLiteral(" (") + why + QLatin1Char(')');
+}
+
+JpegTransform jpeg_transform(Transform t)
+{
+    switch (t) {
+    case Transform::RotateCw: return JpegTransform::RotateCw;
+    case Transform::RotateCcw: return JpegTransform::RotateCcw;
+    case Transform::FlipH: return JpegTransform::FlipH;
+    case Transform::FlipV: return JpegTransform::FlipV;
+    }
+    return JpegTransform::RotateCw;
 }
 
 TransformFileResult result(TransformOutcome o, QString detail = {})
@@ -61,6 +74,18 @@ TransformFileResult transform_file(const QString& path, Transform t, const SaveO
         return result(TransformOutcome::LoadFailed, load_message(r.error));
     SaveOptions o = opt;
     o.pic_bits = pic_bits_for(r.depth);
+    if (save_group(path) == SaveGroup::Jpeg) {
+        // A JPEG whose size allows it is turned without re-encoding, so turning
+        // it back gives its pixels back; otherwise it is encoded again.
+        QByteArray bytes;
+        if (read_file_bytes(path, bytes)) {
+            o.icc_profile = icc_profile_of(bytes);
+            if (transform_jpeg_lossless(bytes, jpeg_transform(t), o.jpeg_data) != LosslessJpeg::Done)
+                o.jpeg_data.clear();
+        }
+    } else {
+        o.icc_profile = icc_profile_of_file(path);
+    }
     if (!apply_transform(r.bitmap, t))
         return result(TransformOutcome::SaveFailed, QStringLiteral("out of memory"));
     if (!savepic(path, path, r.bitmap, o, prompt))

@@ -1,7 +1,9 @@
 // One-click transforms of one picture file, rewritten in place: the picture is
 // loaded as the preview loads it, turned or mirrored, and written back with
 // savepic at the depth it was loaded with (a JPEG keeps its photo time and
-// metadata). An animated GIF is rewritten frame by frame. The main window and
+// metadata, every format that can its colour profile). A JPEG whose size allows
+// it is turned without re-encoding (transform_jpeg_lossless). An animated GIF is
+// rewritten frame by frame. The main window and
 // `lumtrex-cli rotate` both go through transform_file.
 #pragma once
 

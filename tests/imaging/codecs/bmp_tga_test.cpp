@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -255,6 +256,73 @@ TEST(Bmp, HandMadeVariants)
     const ImageResult dib = decode_bmp(file.mid(14));
     ASSERT_TRUE(dib.ok());
     EXPECT_EQ(dib.bitmap, src);
+}
+
+// A run-length stream of end-of-line and delta codes sets no pixel: two bytes
+// pass over a whole row however wide. Only what the runs really set may back
+// a large picture; real files of any size spell their pixels out and open.
+TEST(Bmp, RunLengthPictureMustBeBackedByItsRuns)
+{
+    const Bytes pal = {0, 0, 0, 0, 255, 255, 255, 0};
+    // Every row: runs of 255 white pixels across the width, then end of line.
+    auto spelled_rows = [](int w, int h) {
+        Bytes s;
+        for (int y = 0; y < h; ++y) {
+            for (int left = w; left > 0; left -= 255)
+                s.insert(s.end(), {std::uint8_t(std::min(left, 255)), 1});
+            s.insert(s.end(), {0, 0});
+        }
+        s.insert(s.end(), {0, 1});
+        return s;
+    };
+    // `rows` end-of-line codes and the end of the picture, nothing else.
+    auto skipped_rows = [](int rows) {
+        Bytes s;
+        for (int y = 0; y < rows; ++y)
+            s.insert(s.end(), {0, 0});
+        s.insert(s.end(), {0, 1});
+        return s;
+    };
+    // Deltas jumping 255 x 255 pixels at a time down the picture.
+    auto deltas = [](int jumps) {
+        Bytes s;
+        for (int i = 0; i < jumps; ++i)
+            s.insert(s.end(), {0, 2, 0, 255});
+        s.insert(s.end(), {0, 1});
+        return s;
+    };
+    const struct {
+        const char* what;
+        int w, h;
+        Bytes stream;
+        bool opens;
+    } cases[] = {
+        // The file found by fuzzing, in small: 30000 x 30000 of end-of-line codes.
+        {"30000 x 30000, end-of-line codes only", 30000, 30000, skipped_rows(30000), false},
+        {"30000 x 30000, delta codes only", 30000, 30000, deltas(118), false},
+        {"5000 x 4000, a third spelled out", 5000, 4000,
+         [&] {
+             Bytes s = spelled_rows(5000, 1333);
+             s.resize(s.size() - 2);  // drop the end mark; the rest of the rows are skipped
+             const Bytes rest = skipped_rows(4000 - 1333);
+             s.insert(s.end(), rest.begin(), rest.end());
+             return s;
+         }(),
+         false},
+        {"5000 x 4000, every pixel spelled out", 5000, 4000, spelled_rows(5000, 4000), true},
+        {"4096 x 4096 of end-of-line codes (within what any file may declare)", 4096, 4096, skipped_rows(4096), true},
+    };
+    for (const auto& c : cases) {
+        const QByteArray file = bmp_file(c.w, c.h, 8, 1, pal, c.stream, 2);
+        const ImageResult r = decode_bmp(file);
+        EXPECT_EQ(r.ok(), c.opens) << c.what << ": " << r.error.toStdString();
+        DecodedHeader h;
+        EXPECT_EQ(bmp_header(file, std::size_t(file.size()), h), c.opens) << c.what;
+        if (c.opens) {
+            EXPECT_EQ(r.bitmap.width(), c.w) << c.what;
+            EXPECT_EQ(r.bitmap.height(), c.h) << c.what;
+        }
+    }
 }
 
 TEST(Bmp, DamagedFilesGiveErrors)

@@ -1,6 +1,8 @@
+#include "imaging/codecs/icc_profile.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/codecs/photo_time.h"
+#include "imaging/codecs/png_codec.h"
 #include "imaging/codecs/savepic.h"
 #include "imaging/pixels/depth.h"
 #include "imaging/prompt.h"
@@ -11,6 +13,10 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 namespace lumtrex {
 namespace {
@@ -262,6 +268,217 @@ TEST(SavePic, WritesThroughSymbolicLinks)
     EXPECT_EQ(QFile::permissions(real), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                             QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(QDir(dir.path() + QStringLiteral("/real")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A Display P3 profile made with lcms2 (tests/data/display_p3.icc, 608 bytes).
+QByteArray p3_profile()
+{
+    return test::read_all(QStringLiteral(LUMTREX_TEST_DATA "/display_p3.icc"));
+}
+
+// The profile as ImageMagick reads it out of a file: a reader other than ours.
+QByteArray profile_seen_by_magick(const QString& file, const QString& dir)
+{
+    const QString out = QDir(dir).filePath(QStringLiteral("seen.icc"));
+    QFile::remove(out);
+    if (test::run(QStringLiteral("convert"), {file, QStringLiteral("icc:") + out}) != 0)
+        return {};
+    return test::read_all(out);
+}
+
+// A picture's colour profile goes with its pixels into JPEG (APP2 markers, split
+// across several when large), PNG (iCCP) and TIFF; BMP, Targa and GIF have no
+// place for one. Only an RGB profile goes onto the RGB pixels written.
+TEST(SavePic, ColourProfileTravelsIntoEveryFormatThatCarriesOne)
+{
+    TempDir dir;
+    const QByteArray p3 = p3_profile();
+    ASSERT_TRUE(icc_profile_sound(p3));
+    ASSERT_EQ(icc_colour_space(p3), QByteArray("RGB "));
+    // The same profile stretched past one APP2 marker (65,519 bytes of profile each).
+    QByteArray large = p3 + QByteArray(150000, '\0');
+    for (int i = 0; i < 4; ++i)
+        large[i] = char(std::uint32_t(large.size()) >> (24 - 8 * i));
+    QByteArray grey = p3;
+    grey.replace(16, 4, "GRAY");
+
+    const struct {
+        const char* name;
+        int pic_bits;
+        QByteArray profile;
+        bool carried;
+    } cases[] = {
+        {"p.jpg", 24, p3, true},     {"large.jpg", 24, large, true}, {"p24.png", 24, p3, true},
+        {"p8.png", 8, p3, true},     {"p32.png", 32, p3, true},      {"p.tif", 24, p3, true},
+        {"p8.tif", 8, p3, true},     {"p.bmp", 24, p3, false},       {"p.tga", 24, p3, false},
+        {"p.gif", 8, p3, false},     {"grey.jpg", 24, grey, false},  {"none.jpg", 24, {}, false},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.file(QString::fromUtf8(c.name));
+        Bitmap pic = test::photo_like(40, 30);
+        SaveOptions opt;
+        opt.pic_bits = c.pic_bits;
+        opt.icc_profile = c.profile;
+        RecordingPrompt prompt;
+        ASSERT_TRUE(savepic(path, path, pic, opt, prompt)) << c.name;
+        EXPECT_TRUE(prompt.shown.isEmpty()) << c.name;
+        const QByteArray expected = c.carried ? c.profile : QByteArray();
+        EXPECT_EQ(icc_profile_of_file(path), expected) << c.name;
+        EXPECT_EQ(profile_seen_by_magick(path, dir.path()), expected) << c.name;
+        EXPECT_TRUE(load_any(path).ok()) << c.name;
+    }
+    // A large profile takes several APP2 markers in the JPEG.
+    EXPECT_EQ(test::read_all(dir.file(QStringLiteral("large.jpg"))).count(QByteArray("ICC_PROFILE")), 3);
+}
+
+// The metadata copied from a photo into the JPEG written keeps the profile too.
+TEST(SavePic, ColourProfileSurvivesTheMetadataCopy)
+{
+    TempDir dir;
+    QByteArray jpeg;
+    ASSERT_TRUE(encode_jpeg(test::photo_like(64, 48), 90, jpeg, p3_profile()));
+    const QString shot = dir.file(QStringLiteral("shot.jpg"));
+    test::write_all(shot, test::with_exif_datetime(jpeg, "2006:05:13 10:20:30"));
+    ASSERT_EQ(icc_profile_of_file(shot), p3_profile());
+    Bitmap pic = test::photo_like(64, 48);
+    SaveOptions opt;
+    opt.icc_profile = icc_profile_of_file(shot);
+    RecordingPrompt prompt;
+    ASSERT_TRUE(savepic(shot, shot, pic, opt, prompt));
+    EXPECT_EQ(read_photo_time(shot), QStringLiteral("2006-05-13 10:20:30"));
+    EXPECT_EQ(icc_profile_of_file(shot), p3_profile());
+    EXPECT_EQ(test::read_all(shot).count(QByteArray("ICC_PROFILE")), 1);
+}
+
+// A JPEG's profile counts only when every chunk is there exactly once.
+TEST(SavePic, IncompleteProfileChunksGiveNoProfile)
+{
+    QByteArray big = p3_profile() + QByteArray(70000, '\0');
+    for (int i = 0; i < 4; ++i)
+        big[i] = char(std::uint32_t(big.size()) >> (24 - 8 * i));
+    QByteArray jpeg;
+    ASSERT_TRUE(encode_jpeg(test::photo_like(16, 16), 90, jpeg, big));
+    ASSERT_EQ(icc_profile_of(jpeg), big);
+    // The second APP2 marker: its length, then "ICC_PROFILE\0", 2, 2.
+    const qsizetype second = jpeg.indexOf("ICC_PROFILE", jpeg.indexOf("ICC_PROFILE") + 1) - 4;
+    ASSERT_GT(second, 0);
+    const qsizetype len = (qsizetype(std::uint8_t(jpeg[second + 2])) << 8) | std::uint8_t(jpeg[second + 3]);
+    QByteArray without = jpeg;
+    without.remove(second, 2 + len);
+    QByteArray twice = jpeg;
+    twice[second + 2 + 2 + 12] = 1;  // chunk 2 claims to be chunk 1
+    for (const auto& [what, file] : {std::pair<const char*, QByteArray>{"chunk missing", without},
+                                     {"chunk twice", twice}}) {
+        EXPECT_TRUE(icc_profile_of(file).isEmpty()) << what;
+        EXPECT_TRUE(decode_jpeg(file).ok()) << what;
+    }
+    EXPECT_TRUE(icc_profile_of(QByteArray("\xff\xd8\xff", 3)).isEmpty());
+    EXPECT_TRUE(icc_profile_of({}).isEmpty());
+}
+
+// The profile readers walk untrusted markers and chunks: every cut and every
+// flipped byte of a JPEG and a PNG carrying a profile gives a profile or none,
+// never a crash or a read past the end.
+TEST(SavePic, ProfileReadersSurviveDamage)
+{
+    QByteArray jpeg, png;
+    ASSERT_TRUE(encode_jpeg(test::photo_like(8, 8), 90, jpeg, p3_profile()));
+    ASSERT_TRUE(encode_png_with_profile(test::photo_like(8, 8), png, p3_profile()));
+    ASSERT_EQ(icc_profile_of(png), p3_profile());
+    for (const QByteArray& good : {jpeg, png}) {
+        const qsizetype header = std::min<qsizetype>(good.size(), 1200);  // the profile lies in front
+        for (qsizetype n = 0; n < header; ++n) {
+            const QByteArray cut = icc_profile_of(good.left(n));
+            EXPECT_TRUE(cut.isEmpty() || cut == p3_profile());
+            QByteArray flipped = good;
+            flipped[n] = char(~flipped[n]);
+            const QByteArray p = icc_profile_of(flipped);
+            EXPECT_TRUE(p.isEmpty() || icc_profile_sound(p));
+        }
+    }
+}
+
+// Transparent pixels of a picture written where alpha cannot go are white, as
+// the program shows them, not the colour hidden beneath; where alpha is kept it
+// stays. A fourth byte that is zero everywhere means no transparency at all.
+TEST(SavePic, TransparencyIsLaidOverWhiteWhereAlphaCannotBeKept)
+{
+    TempDir dir;
+    // Quadrants of whole 16 x 16 blocks, so that JPEG's halved colour resolution
+    // does not mix them.
+    Bitmap pic = Bitmap::make(32, 32, PixelFormat::Bit32);
+    ASSERT_FALSE(pic.empty());
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            std::uint8_t* p = pic.row(y) + 4 * x;
+            p[0] = 0;
+            p[1] = 0;
+            p[2] = 160;                             // dark red...
+            p[3] = x < 16 ? 0 : y < 16 ? 255 : 128;  // ...hidden on the left, half seen bottom right
+        }
+    const struct {
+        const char* name;
+        int pic_bits;
+        bool alpha_kept;
+        int tolerance;
+    } cases[] = {
+        {"t.jpg", 24, false, 6}, {"t.JPG", 32, false, 6}, {"t24.bmp", 24, false, 0}, {"t.gif", 8, false, 8},
+        {"t8.bmp", 8, false, 8}, {"t24.png", 24, false, 0}, {"t32.bmp", 32, true, 0}, {"t32.png", 32, true, 0},
+        {"t32.tga", 32, true, 0},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.file(QString::fromUtf8(c.name));
+        Bitmap copy = pic;
+        SaveOptions opt;
+        opt.pic_bits = c.pic_bits;
+        RecordingPrompt prompt;
+        ASSERT_TRUE(savepic(path, path, copy, opt, prompt)) << c.name;
+        const ImageResult r = load_any(path);
+        ASSERT_TRUE(r.ok()) << c.name;
+        auto near = [&](Rgb got, Rgb want) {
+            return std::abs(got.r - want.r) <= c.tolerance && std::abs(got.g - want.g) <= c.tolerance &&
+                   std::abs(got.b - want.b) <= c.tolerance;
+        };
+        const Rgb hidden = r.bitmap.pixel(4, 4), solid = r.bitmap.pixel(24, 4), half = r.bitmap.pixel(24, 24);
+        if (c.alpha_kept) {
+            EXPECT_EQ(r.bitmap.alpha_at(4, 4), 0) << c.name;
+            EXPECT_EQ(r.bitmap.alpha_at(24, 24), 128) << c.name;
+        } else {
+            EXPECT_TRUE(near(hidden, {255, 255, 255})) << c.name << " " << int(hidden.r) << "," << int(hidden.g);
+            EXPECT_TRUE(near(half, {207, 127, 127})) << c.name << " " << int(half.r) << "," << int(half.g);
+        }
+        EXPECT_TRUE(near(solid, {160, 0, 0})) << c.name;
+    }
+    // No alpha anywhere (a fourth byte left at zero): the colours are the picture.
+    Bitmap unused = pic;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            unused.row(y)[4 * x + 3] = 0;
+    const QString path = dir.file(QStringLiteral("unused.bmp"));
+    RecordingPrompt prompt;
+    ASSERT_TRUE(savepic(path, path, unused, SaveOptions{}, prompt));
+    EXPECT_EQ(load_any(path).bitmap.pixel(4, 4), (Rgb{160, 0, 0}));
+}
+
+// A new name longer than a file name may be (255 bytes, however many
+// characters) is told as such, naming the file; nothing is written.
+TEST(SavePic, NameTooLongIsToldByName)
+{
+    TempDir dir;
+    const QString ascii = dir.file(QString(252, QLatin1Char('n')) + QStringLiteral(".bmp"));         // 256 bytes
+    const QString chinese = dir.file(QString(84, QChar(0x7167)) + QStringLiteral(".jpg"));  // 256 bytes, 88 characters
+    for (const QString& path : {ascii, chinese}) {
+        EXPECT_TRUE(name_too_long(path));
+        Bitmap pic = test::pattern(5, 4, PixelFormat::Bit24);
+        RecordingPrompt prompt;
+        EXPECT_FALSE(savepic(path, path, pic, SaveOptions{}, prompt));
+        ASSERT_EQ(prompt.shown.size(), 1);
+        EXPECT_EQ(prompt.shown[0], name_too_long_text(path));
+        EXPECT_TRUE(prompt.shown[0].contains(path));
+        EXPECT_TRUE(prompt.shown[0].contains(QStringLiteral("太长")));
+    }
+    EXPECT_FALSE(name_too_long(dir.file(QString(251, QLatin1Char('n')) + QStringLiteral(".bmp"))));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace
