@@ -41,12 +41,13 @@ for ((k = 0; k < 100; ++k)); do ln "$photo" "$many/photo$k.jpg"; done
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c 0)
 
-# Tools present, and for each step the command line of each. In every command
+# Tools present (vipsthumbnail only resizes), and for each step the command line of each. In every command
 # IN is the input, OUT a fresh output path; both are filled in per run.
 tools=(lumtrex)
 command -v convert >/dev/null && convert -version 2>/dev/null | grep -q ImageMagick && tools+=(imagemagick)
 command -v gm >/dev/null && tools+=(graphicsmagick)
 command -v vips >/dev/null && tools+=(libvips)
+command -v vipsthumbnail >/dev/null && tools+=(vipsthumbnail)
 
 cmd_of() {  # step tool -> the command, or nothing when the tool cannot do the step
     local step=$1 tool=$2
@@ -67,6 +68,8 @@ cmd_of() {  # step tool -> the command, or nothing when the tool cannot do the s
     resize/imagemagick) echo "convert IN -filter Lanczos -resize 800x600! -quality 80 OUT.jpg" ;;
     resize/graphicsmagick) echo "gm convert IN -filter Lanczos -resize 800x600! -quality 80 OUT.jpg" ;;
     resize/libvips) echo "vips resize IN OUT.jpg[Q=80] 0.2 --kernel lanczos3" ;;
+    # Shrinks while decoding (a quarter-size JPEG decode), then Lanczos-3.
+    resize/vipsthumbnail) echo "vipsthumbnail IN -s 800x600 -o OUT.jpg[Q=80]" ;;
     gif/lumtrex) echo "$cli convert --to gif IN" ;;
     gif/imagemagick) echo "convert IN OUT.gif" ;;
     gif/graphicsmagick) echo "gm convert IN OUT.gif" ;;
@@ -131,3 +134,18 @@ for step in "${steps[@]}"; do
         printf '%-9s %-15s %9s %9s %s\n' "$step" "$tool" "$c" "$w" "$ratio"
     done
 done
+
+# Peak memory (largest resident set) of one process resizing 8 such photos with
+# one and with two jobs.
+if [ -x /usr/bin/time ]; then
+    batch=$tmp/batch
+    mkdir "$batch"
+    for ((k = 0; k < 8; ++k)); do cp "$photo" "$batch/photo$k.jpg"; done
+    for jobs in 1 2; do
+        rm -f "$batch"/*_*.jpg
+        /usr/bin/time -o "$tmp/peak" -f %M "$cli" resize --size 800x600 --filter sharp --jobs "$jobs" \
+            "$batch"/photo*.jpg >/dev/null 2>&1 || true
+        kb=$(tail -1 "$tmp/peak")
+        echo "resize of 8 photos, --jobs $jobs: peak memory $((kb / 1024)) MB"
+    done
+fi

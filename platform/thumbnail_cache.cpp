@@ -7,11 +7,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <climits>
 #include <cstring>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace lumtrex {
@@ -43,6 +48,41 @@ void append_be32(QByteArray& out, quint32 v)
 quint32 chunk_crc(const char* type_and_data, qsizetype n)
 {
     return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(type_and_data), uInt(n)));
+}
+
+// An entry goes to a temporary name in the cache folder and is renamed over the
+// old one, so a reader never sees half of it. It is not flushed to the disk
+// first: an entry that a crash loses or cuts short fails its checks and is
+// simply made again, while waiting for the disk before every thumbnail would
+// hold the builder up longer than making the thumbnail takes.
+bool write_entry(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray target = path_to_native(path);
+    QByteArray temp = target + ".tmp-";
+    for (int i = 0; i < 8; ++i)
+        temp += "abcdefghijklmnopqrstuvwxyz0123456789"[QRandomGenerator::global()->bounded(36)];
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const char* p = bytes.constData();
+    qint64 left = bytes.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, std::size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= n;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.constData(), target.constData()) == 0)
+        return true;
+    ::unlink(temp.constData());
+    return false;
 }
 
 bool to_int(const QByteArray& text, qint64& out)
@@ -205,7 +245,7 @@ bool ThumbnailCache::store(const QString& file, const FileStamp& stamp, const Bi
                              });
     if (png.isEmpty() || !make_folders(folder_, 0700))
         return false;
-    return write_file_atomically_as(entry_path(file), png, 0600);
+    return write_entry(entry_path(file), png);
 }
 
 }  // namespace lumtrex

@@ -8,7 +8,8 @@
 // record the file's change time, because the program rewrites photos keeping
 // their modification time (a rotated JPEG keeps its photo time); anything else is
 // treated as missing and replaced by the next store. Entries are written through
-// a temporary file renamed over the old one, the folders 0700 and the files 0600.
+// a temporary file renamed over the old one (not flushed to the disk: a lost
+// entry is made again), the folders 0700 and the files 0600.
 //
 // Thread rules: every function may run on any thread; an object holds only its
 // folder name, so one may be shared by threads that read it.

@@ -20,11 +20,17 @@ ThumbPicture decode_for_thumbnail(const QString& path)
             return out;
         QSize full;
         ImageResult r = decode_jpeg(bytes, JpegScale::EighthFast, &full);
-        // The eighth of a small picture would be blown up on its tile; such a
-        // file is small, and decoding it whole costs little.
-        if (r.ok() && std::max(r.bitmap.width(), r.bitmap.height()) < kTileFit &&
-            QSize(r.bitmap.width(), r.bitmap.height()) != full)
-            r = decode_jpeg(bytes, JpegScale::Full, &full);
+        // The eighth of a picture under 1,024 pixels is smaller than the shared
+        // cache's entry, which would then never be written and the file decoded
+        // again on every visit. Such a file is small: it is decoded again at the
+        // smallest scale that covers the entry (whole when none below does).
+        if (r.ok() && std::max(r.bitmap.width(), r.bitmap.height()) < ThumbnailCache::kSize &&
+            QSize(r.bitmap.width(), r.bitmap.height()) != full) {
+            const bool wide = full.width() >= full.height();
+            const int eighths = jpeg_eighths_covering(full.width(), full.height(), wide ? ThumbnailCache::kSize : 1,
+                                                      wide ? 1 : ThumbnailCache::kSize);
+            r = eighths >= 8 ? decode_jpeg(bytes, JpegScale::Full, &full) : decode_jpeg_scaled(bytes, eighths, &full);
+        }
         if (!r.ok())
             return out;
         out.picture = std::move(r.bitmap);

@@ -13,15 +13,17 @@ class ThumbnailCache;
 
 // A picture decoded for its thumbnail.
 struct ThumbPicture {
-    Bitmap picture;   // the file's picture, possibly reduced (a JPEG at one eighth)
+    Bitmap picture;   // the file's picture, possibly reduced (a JPEG decoded at n / 8)
     QSize full_size;  // the picture's own size
     bool ok() const { return !picture.empty() && full_size.width() > 0 && full_size.height() > 0; }
 };
 
 // Decodes a picture file for the thumbnail view. A JPEG is decoded at one
 // eighth of its size with the fastest method, unless that copy would be smaller
-// than the tile needs (a picture under 464 pixels), when it is decoded whole;
-// other pictures through the picture loaders. Empty when the file cannot be decoded.
+// than the shared cache's 128-pixel entry (a picture under 1,024 pixels), when
+// it is decoded at the smallest scale n / 8 whose longer side reaches 128, or
+// whole when no smaller one does; other pictures through the picture loaders.
+// Empty when the file cannot be decoded.
 ThumbPicture decode_for_thumbnail(const QString& path);
 
 struct Thumbnail {

@@ -41,7 +41,7 @@ void draw_at(Bitmap& tile, const Bitmap& picture, int x, int y)
 // White inside a one-pixel pink frame.
 Bitmap framed_tile()
 {
-    Bitmap tile = Bitmap::make(kTileSize, kTileSize, PixelFormat::Bit24);
+    Bitmap tile = Bitmap::make_for_overwrite(kTileSize, kTileSize, PixelFormat::Bit24);
     tile.fill({255, 255, 255});
     for (int i = 0; i < kTileSize; ++i) {
         put_pixel(tile, i, 0, kTileBorder);
@@ -85,7 +85,7 @@ Bitmap reduce_to(const Bitmap& picture, int w, int h)
     const int sw = picture.width(), sh = picture.height();
     if (picture.format() != PixelFormat::Bit24 || w < 1 || h < 1 || w > sw || h > sh)
         return resample(picture, w, h, ResampleFilter::Jagged);
-    Bitmap out = Bitmap::make(w, h, PixelFormat::Bit24);
+    Bitmap out = Bitmap::make_for_overwrite(w, h, PixelFormat::Bit24);
     if (out.empty())
         return out;
     // Output column of every source column; blocks start at floor(i * sw / w).
@@ -158,7 +158,7 @@ Bitmap over_white(const Bitmap& picture)
 {
     if (picture.format() != PixelFormat::Bit32)
         return picture.format() == PixelFormat::Bit24 ? picture : to_24(picture);
-    Bitmap out = Bitmap::make(picture.width(), picture.height(), PixelFormat::Bit24);
+    Bitmap out = Bitmap::make_for_overwrite(picture.width(), picture.height(), PixelFormat::Bit24);
     if (out.empty())
         return out;
     for (int y = 0; y < picture.height(); ++y) {
@@ -175,7 +175,7 @@ Bitmap over_white(const Bitmap& picture)
 
 Bitmap placeholder_tile(const Bitmap& no_image)
 {
-    Bitmap tile = Bitmap::make(kTileSize, kTileSize, PixelFormat::Bit24);
+    Bitmap tile = Bitmap::make_for_overwrite(kTileSize, kTileSize, PixelFormat::Bit24);
     tile.fill({255, 255, 255});
     const QSize s = fit_in_box(no_image.width(), no_image.height(), kTileSize);
     const Bitmap scaled = resample(no_image, s.width(), s.height(), ResampleFilter::Jagged);

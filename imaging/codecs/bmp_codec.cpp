@@ -355,8 +355,10 @@ ImageResult decode_bmp(const QByteArray& file)
         if (!problem.isEmpty())
             return ImageResult::fail(problem);
     }
+    // Uncompressed rows are all stored; a run-length stream may skip pixels,
+    // which stay 0.
     Bitmap bmp;
-    if (!bmp.reset(w, h, format))
+    if (!(L.rle() ? bmp.reset(w, h, format) : bmp.reset_for_overwrite(w, h, format)))
         return ImageResult::fail(QStringLiteral("BMP: picture too large"));
     if (bits <= 8)
         bmp.set_palette(L.palette);

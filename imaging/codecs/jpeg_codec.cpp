@@ -215,7 +215,7 @@ bool run_decode(DecodeContext* ctx, JpegScale scale)
     jpeg_calc_output_dimensions(&ctx->cinfo);
     const int w = int(ctx->cinfo.output_width);
     const int h = int(ctx->cinfo.output_height);
-    if (!ctx->out->reset(w, h, PixelFormat::Bit24)) {
+    if (!ctx->out->reset_for_overwrite(w, h, PixelFormat::Bit24)) {  // every row is decoded
         ctx->error = QStringLiteral("JPEG picture too large or invalid size");
         return false;
     }

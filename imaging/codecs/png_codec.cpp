@@ -135,7 +135,7 @@ bool run_read(ReadContext* ctx)
 
     Bitmap& target = unpack_2bit ? ctx->unpacked : *ctx->out;
     const PixelFormat read_format = unpack_2bit ? PixelFormat::Bit8 : format;
-    if (w > 0x7fffffff || h > 0x7fffffff || !target.reset(int(w), int(h), read_format)) {
+    if (w > 0x7fffffff || h > 0x7fffffff || !target.reset_for_overwrite(int(w), int(h), read_format)) {
         std::snprintf(ctx->message, sizeof ctx->message, "PNG picture too large or invalid size");
         return false;
     }
@@ -150,7 +150,7 @@ bool run_read(ReadContext* ctx)
     png_read_image(png, ctx->rows.data());
 
     if (unpack_2bit) {
-        if (!ctx->out->reset(int(w), int(h), PixelFormat::Bit4)) {
+        if (!ctx->out->reset_for_overwrite(int(w), int(h), PixelFormat::Bit4)) {
             std::snprintf(ctx->message, sizeof ctx->message, "out of memory");
             return false;
         }

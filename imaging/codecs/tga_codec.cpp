@@ -269,8 +269,10 @@ ImageResult decode_tga(const QByteArray& file)
     if (!error.isEmpty())
         return ImageResult::fail(error);
 
+    // Uncompressed pixels fill the picture; a run-length stream is held to
+    // what it covers, the rest stays 0.
     Bitmap bmp;
-    if (!bmp.reset(L.w, L.h, L.format))
+    if (!(L.rle ? bmp.reset(L.w, L.h, L.format) : bmp.reset_for_overwrite(L.w, L.h, L.format)))
         return ImageResult::fail(QStringLiteral("TGA: picture too large"));
     if (L.base_type == 1)
         bmp.set_palette(L.palette);

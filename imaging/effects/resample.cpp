@@ -297,7 +297,10 @@ void vertical(const Rows& in, const Taps& taps, Bitmap& dst)
 
 ResampleKernel resample_kernel(ResampleFilter filter) { return kKernels[int(filter)]; }
 
-Bitmap resample(const Bitmap& src_in, int new_width, int new_height, ResampleFilter filter)
+namespace {
+
+// `reuse`: the caller's own 24-bit source, which the horizontal pass may overwrite.
+Bitmap resample_from(const Bitmap& src_in, Bitmap* reuse, int new_width, int new_height, ResampleFilter filter)
 {
     if (src_in.empty() || new_width < 1 || new_height < 1)
         return {};
@@ -306,17 +309,18 @@ Bitmap resample(const Bitmap& src_in, int new_width, int new_height, ResampleFil
         converted = to_24(src_in);
         if (converted.empty())
             return {};
+        reuse = &converted;
     }
     const Bitmap& src = converted.empty() ? src_in : converted;
     const ResampleKernel kernel = resample_kernel(filter);
 
     Bitmap dst;
-    if (!dst.reset(new_width, new_height, PixelFormat::Bit24))
+    if (!dst.reset_for_overwrite(new_width, new_height, PixelFormat::Bit24))
         return {};
 
     const int old_w = src.width(), old_h = src.height();
     Rows rows{src.data(), src.stride()};
-    std::vector<std::uint8_t> temp;
+    ScratchBytes temp;  // every byte written by the horizontal pass
     const bool copy_same_size = interpolating(kernel);
     if (new_width != old_w || !copy_same_size) {
         Taps h;
@@ -325,13 +329,21 @@ Bitmap resample(const Bitmap& src_in, int new_width, int new_height, ResampleFil
         const std::size_t stride = std::size_t(new_width) * 3;
         if (std::size_t(old_h) > Bitmap::kMaxBytes / stride)
             return {};
-        try {
-            temp.resize(stride * std::size_t(old_h));
-        } catch (const std::bad_alloc&) {
-            return {};
+        std::uint8_t* out = nullptr;
+        // Row y of the output ends at (y + 1) * stride, at or before where
+        // source row y + 1 starts: no row is overwritten before it is read.
+        if (reuse && stride <= reuse->stride()) {
+            out = reuse->data();
+        } else {
+            try {
+                temp.resize(stride * std::size_t(old_h));
+            } catch (const std::bad_alloc&) {
+                return {};
+            }
+            out = temp.data();
         }
-        horizontal(src, h, new_width, temp.data(), stride);
-        rows = Rows{temp.data(), stride};
+        horizontal(src, h, new_width, out, stride);
+        rows = Rows{out, stride};
     }
     if (new_height != old_h || !copy_same_size) {
         Taps v;
@@ -344,6 +356,20 @@ Bitmap resample(const Bitmap& src_in, int new_width, int new_height, ResampleFil
             std::memcpy(dst.row(y), rows.row(y), bytes);
     }
     return dst;
+}
+
+}  // namespace
+
+Bitmap resample(const Bitmap& src, int new_width, int new_height, ResampleFilter filter)
+{
+    return resample_from(src, nullptr, new_width, new_height, filter);
+}
+
+Bitmap resample(Bitmap&& src, int new_width, int new_height, ResampleFilter filter)
+{
+    Bitmap own = std::move(src);
+    src = Bitmap();
+    return resample_from(own, &own, new_width, new_height, filter);
 }
 
 }  // namespace lumtrex

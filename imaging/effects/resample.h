@@ -38,5 +38,10 @@ ResampleKernel resample_kernel(ResampleFilter filter);
 // empty picture when `src` is empty, a new side is below 1, or the memory
 // cannot be had.
 Bitmap resample(const Bitmap& src, int new_width, int new_height, ResampleFilter filter);
+// The same result, for a caller done with `src`: when its width shrinks, the
+// horizontal pass writes into the source's own memory (each row is read before
+// anything is written over it), so no second picture of the source's height is
+// allocated and faulted in. `src` is left empty.
+Bitmap resample(Bitmap&& src, int new_width, int new_height, ResampleFilter filter);
 
 }  // namespace lumtrex

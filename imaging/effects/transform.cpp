@@ -74,8 +74,8 @@ bool rotation(Bitmap& bmp, bool clockwise)
 {
     if (bmp.empty())
         return false;
-    Bitmap out;
-    if (!out.reset(bmp.height(), bmp.width(), bmp.format()))
+    Bitmap out;  // every pixel written below (packed rows cleared first)
+    if (!out.reset_for_overwrite(bmp.height(), bmp.width(), bmp.format()))
         return false;
     out.set_palette(bmp.palette());
     switch (storage_bits(bmp.format())) {

@@ -3,9 +3,14 @@
 #include "imaging/pixels/quantize.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace lumtrex {
 
@@ -58,7 +63,32 @@ static Palette grey_palette(int entries)
     return p;
 }
 
-bool Bitmap::reset(int width, int height, PixelFormat format)
+namespace {
+std::atomic<int> overwrite_fill{-1};
+}
+
+void advise_huge_pages(void* block, std::size_t bytes) noexcept
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
+    if (!block || bytes < 2 * kHuge)
+        return;
+    // Only the whole 2 MB pages inside the block: the memory around it may
+    // belong to other blocks of the heap.
+    const auto start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (start + bytes) & ~(kHuge - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
+
+void Bitmap::set_overwrite_fill_for_testing(int byte) { overwrite_fill.store(byte < 0 ? -1 : byte & 0xff); }
+
+bool Bitmap::allocate(int width, int height, PixelFormat format, bool zero)
 {
     width_ = height_ = 0;
     stride_ = 0;
@@ -71,8 +101,12 @@ bool Bitmap::reset(int width, int height, PixelFormat format)
     const std::size_t stride = row_stride(width, format);
     if (stride == 0 || std::size_t(height) > kMaxBytes / stride)
         return false;
+    const std::size_t bytes = stride * std::size_t(height);
     try {
-        data_.assign(stride * std::size_t(height), 0);
+        if (zero)
+            data_.assign(bytes, 0);
+        else
+            data_.resize(bytes);
     } catch (const std::bad_alloc&) {
         data_.clear();
         return false;
@@ -80,6 +114,18 @@ bool Bitmap::reset(int width, int height, PixelFormat format)
     width_ = width;
     height_ = height;
     stride_ = stride;
+    if (!zero) {
+        const int fill = overwrite_fill.load(std::memory_order_relaxed);
+        if (fill >= 0)
+            std::memset(data_.data(), fill, bytes);
+        // Zero what no pixel covers: from the byte holding the last pixel's
+        // unused low bits (packed formats) or from the end of the pixels.
+        const std::size_t used_bits = std::size_t(width) * std::size_t(storage_bits(format));
+        const std::size_t first = used_bits / 8;
+        if (first < stride)
+            for (int y = 0; y < height; ++y)
+                std::memset(row(y) + first, 0, stride - first);
+    }
     if (format == PixelFormat::Bit1)
         palette_ = grey_palette(2);
     else if (format == PixelFormat::Bit4)
@@ -89,10 +135,24 @@ bool Bitmap::reset(int width, int height, PixelFormat format)
     return true;
 }
 
+bool Bitmap::reset(int width, int height, PixelFormat format) { return allocate(width, height, format, true); }
+
+bool Bitmap::reset_for_overwrite(int width, int height, PixelFormat format)
+{
+    return allocate(width, height, format, false);
+}
+
 Bitmap Bitmap::make(int width, int height, PixelFormat format)
 {
     Bitmap b;
     b.reset(width, height, format);
+    return b;
+}
+
+Bitmap Bitmap::make_for_overwrite(int width, int height, PixelFormat format)
+{
+    Bitmap b;
+    b.reset_for_overwrite(width, height, format);
     return b;
 }
 
@@ -226,7 +286,7 @@ bool Bitmap::operator==(const Bitmap& o) const
 Bitmap to_24(const Bitmap& src)
 {
     Bitmap out;
-    if (src.empty() || !out.reset(src.width(), src.height(), PixelFormat::Bit24))
+    if (src.empty() || !out.reset_for_overwrite(src.width(), src.height(), PixelFormat::Bit24))
         return out;
     const int w = src.width();
     for (int y = 0; y < src.height(); ++y) {
@@ -256,7 +316,7 @@ Bitmap to_24(const Bitmap& src)
 Bitmap to_32(const Bitmap& src)
 {
     Bitmap out;
-    if (src.empty() || !out.reset(src.width(), src.height(), PixelFormat::Bit32))
+    if (src.empty() || !out.reset_for_overwrite(src.width(), src.height(), PixelFormat::Bit32))
         return out;
     const int w = src.width();
     for (int y = 0; y < src.height(); ++y) {
@@ -280,7 +340,7 @@ Bitmap to_hicolor(const Bitmap& src, PixelFormat f)
 {
     Bitmap out;
     if (src.empty() || (f != PixelFormat::Bit15 && f != PixelFormat::Bit16) ||
-        !out.reset(src.width(), src.height(), f))
+        !out.reset_for_overwrite(src.width(), src.height(), f))
         return out;
     for (int y = 0; y < src.height(); ++y) {
         std::uint8_t* d = out.row(y);
@@ -302,7 +362,7 @@ Bitmap to_indexed(const Bitmap& src, PixelFormat f, const Palette& palette)
     const int max_entries = f == PixelFormat::Bit1 ? 2 : f == PixelFormat::Bit4 ? 16 : 256;
     if (src.empty() || palette.empty() || int(palette.size()) > max_entries ||
         (f != PixelFormat::Bit1 && f != PixelFormat::Bit4 && f != PixelFormat::Bit8) ||
-        !out.reset(src.width(), src.height(), f))
+        !out.reset_for_overwrite(src.width(), src.height(), f))
         return out;
     out.set_palette(palette);
     NearestMapper mapper(palette);

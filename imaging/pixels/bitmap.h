@@ -11,6 +11,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace lumtrex {
@@ -37,6 +40,49 @@ struct Rgb {
 
 using Palette = std::vector<Rgb>;
 
+// Asks the kernel to back a new block of picture memory with huge pages,
+// where the system allows it on request. Every 4 KB page of fresh memory costs
+// a fault on its first write; for a 12 MP picture those faults cost more than
+// decoding it, and 2 MB pages cut them to a few dozen. Blocks under a few
+// megabytes are left alone.
+void advise_huge_pages(void* block, std::size_t bytes) noexcept;
+
+// An allocator whose value-less construct leaves the element uninitialised, so
+// that resize() of a byte buffer about to be written whole costs no fill (and
+// no page faults ahead of the writes). assign(n, v) and copies still initialise.
+// Large blocks get huge pages (advise_huge_pages).
+template <typename T>
+struct DefaultInitAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() noexcept = default;
+    template <typename U>
+    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        T* p = std::allocator<T>::allocate(n);
+        advise_huge_pages(p, n * sizeof(T));
+        return p;
+    }
+    template <typename U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value)
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// Bytes that are written whole before they are read.
+using ScratchBytes = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
+
 // Bits one pixel takes in memory (15-bit pixels take 16).
 int storage_bits(PixelFormat f);
 // True for the formats a Bitmap can hold.
@@ -57,9 +103,24 @@ public:
     // when the size is invalid, too large, or the memory cannot be had.
     // Indexed formats get a grey-scale palette of 2, 16 or 256 entries.
     bool reset(int width, int height, PixelFormat format);
+    // As reset(), but the pixels are left as the memory held them: for a
+    // caller that writes every pixel before anything reads the picture (a
+    // decoder, a conversion, a resampling pass). Zero-filling a 12 MP picture
+    // first costs as much as a third of decoding it. The bytes of each row
+    // past its last pixel (the padding to 4 bytes, and the unused low bits of
+    // a packed last byte) are still zero, so writers that store whole rows and
+    // comparisons see what they saw after reset().
+    bool reset_for_overwrite(int width, int height, PixelFormat format);
 
     // A freshly allocated picture, or an empty one when reset() failed.
     static Bitmap make(int width, int height, PixelFormat format);
+    // The same, made by reset_for_overwrite(): every pixel must be written.
+    static Bitmap make_for_overwrite(int width, int height, PixelFormat format);
+
+    // Test hook: the byte reset_for_overwrite() fills the pixels with, 0..255,
+    // or -1 (the default) to leave them as they are. A caller that misses a
+    // pixel then shows it in its output, whatever the allocator handed out.
+    static void set_overwrite_fill_for_testing(int byte);
 
     bool empty() const { return width_ <= 0 || height_ <= 0; }
     int width() const { return width_; }
@@ -98,11 +159,13 @@ public:
     bool operator!=(const Bitmap& o) const { return !(*this == o); }
 
 private:
+    bool allocate(int width, int height, PixelFormat format, bool zero);
+
     int width_ = 0;
     int height_ = 0;
     PixelFormat format_ = PixelFormat::Bit24;
     std::size_t stride_ = 0;
-    std::vector<std::uint8_t> data_;
+    ScratchBytes data_;
     Palette palette_;
 };
 

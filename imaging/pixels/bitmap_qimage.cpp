@@ -37,7 +37,7 @@ Bitmap from_qimage(const QImage& img)
     const bool alpha = img.hasAlphaChannel();
     const QImage conv = img.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_BGR888);
     Bitmap out;
-    if (!out.reset(conv.width(), conv.height(), alpha ? PixelFormat::Bit32 : PixelFormat::Bit24))
+    if (!out.reset_for_overwrite(conv.width(), conv.height(), alpha ? PixelFormat::Bit32 : PixelFormat::Bit24))
         return out;
     const std::size_t n = std::size_t(conv.width()) * (alpha ? 4 : 3);
     for (int y = 0; y < conv.height(); ++y)

@@ -224,7 +224,7 @@ Bitmap map_nearest(const Bitmap& src, const Palette& palette)
 {
     Bitmap out;
     if (src.empty() || palette.empty() || palette.size() > 256 ||
-        !out.reset(src.width(), src.height(), PixelFormat::Bit8))
+        !out.reset_for_overwrite(src.width(), src.height(), PixelFormat::Bit8))
         return {};
     out.set_palette(palette);
     NearestMapper mapper(palette);
@@ -252,7 +252,7 @@ Bitmap dither_fs(const Bitmap& src, const Palette& palette, bool web_levels)
     // mapped by nearest colour instead.
     const bool levels = web_levels && palette.size() >= 216;
     Bitmap out;
-    if (!out.reset(src.width(), src.height(), PixelFormat::Bit8))
+    if (!out.reset_for_overwrite(src.width(), src.height(), PixelFormat::Bit8))
         return {};
     out.set_palette(palette);
     NearestMapper mapper(palette);

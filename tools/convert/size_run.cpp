@@ -84,7 +84,7 @@ SizeResult resize_file(const QString& path, const SizeOptions& opt, const QStrin
     if (pic_bits < 24)
         holder = to_24(holder);
     const FitSize size = fit_size(holder.width(), holder.height(), opt.width, opt.height, opt.fit);
-    Bitmap work = resample(holder, size.width, size.height, opt.filter);
+    Bitmap work = resample(std::move(holder), size.width, size.height, opt.filter);
     if (work.empty())
         return SizeResult::ResampleFailed;
 

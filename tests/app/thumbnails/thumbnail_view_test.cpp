@@ -450,4 +450,40 @@ TEST_F(ThumbnailView, CacheHitIsUsedAndAStaleEntryReplaced)
     EXPECT_TRUE(cache.lookup(file(QStringLiteral("photo.jpg")), *renewed));
 }
 
+TEST_F(ThumbnailView, PicturesUnder1024PixelsEnterTheCacheAndAreReadBack)
+{
+    // Their eighth is smaller than a cache entry: they are decoded at the
+    // smallest scale that covers 128 pixels, stored, and read back next time.
+    // (700 x 525 decodes at 2/8 to 175 x 132, libjpeg rounding up: 128 x 97.)
+    const struct {
+        const char* name;
+        QSize size;
+        QSize entry;
+    } cases[] = {
+        {"a512.jpg", {512, 384}, {128, 96}},   {"b700.jpg", {700, 525}, {128, 97}},
+        {"c1016.jpg", {1016, 762}, {128, 96}}, {"d_tall.jpg", {600, 900}, {85, 128}},
+        {"e300.jpg", {300, 200}, {128, 85}},   {"f1024.jpg", {1024, 768}, {128, 96}},
+    };
+    for (const auto& c : cases)
+        write_jpeg(QString::fromLatin1(c.name), c.size.width(), c.size.height());
+    open();
+    show_thumbnails();
+    EXPECT_EQ(thumbs().cache_hits(), 0);
+    const ThumbnailCache cache(cache_dir);
+    std::vector<QImage> decoded;
+    for (const auto& c : cases) {
+        const QString path = file(QString::fromLatin1(c.name));
+        const auto entry = cache.lookup(path, *ThumbnailCache::stamp_of(path));
+        ASSERT_TRUE(entry) << c.name;
+        EXPECT_EQ(QSize(entry->picture.width(), entry->picture.height()), c.entry) << c.name;
+        EXPECT_EQ(entry->full_size, c.size) << c.name;
+        decoded.push_back(tile_of(QString::fromLatin1(c.name)));
+    }
+
+    refresh();
+    EXPECT_EQ(thumbs().cache_hits(), int(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(tile_of(QString::fromLatin1(cases[i].name)), decoded[i]) << cases[i].name;
+}
+
 }  // namespace lumtrex::thumbnail_tests

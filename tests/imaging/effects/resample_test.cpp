@@ -196,5 +196,28 @@ TEST(Resample, ExtremeFactors)
     }
 }
 
+TEST(Resample, AMovedPictureGivesTheBytesOfACopy)
+{
+    // Handed over, the source's memory takes the horizontal pass; the result
+    // must not tell. Widths that shrink (in place), stay and grow, every format.
+    const std::pair<int, int> sizes[][2] = {
+        {{401, 37}, {80, 60}}, {{401, 37}, {400, 37}}, {{37, 41}, {37, 9}},  {{37, 41}, {75, 90}},
+        {{4, 300}, {1, 1}},    {{130, 3}, {129, 3}},   {{33, 17}, {11, 17}}, {{2, 2}, {1, 5}},
+    };
+    const PixelFormat formats[] = {PixelFormat::Bit8, PixelFormat::Bit16, PixelFormat::Bit24, PixelFormat::Bit32};
+    for (ResampleFilter f : kFilters)
+        for (const auto& s : sizes)
+            for (PixelFormat format : formats) {
+                const Bitmap src = format == PixelFormat::Bit24 ? test::photo_like(s[0].first, s[0].second)
+                                                                : test::pattern(s[0].first, s[0].second, format);
+                const Bitmap expected = resample(src, s[1].first, s[1].second, f);
+                Bitmap moved = src;
+                const Bitmap out = resample(std::move(moved), s[1].first, s[1].second, f);
+                EXPECT_TRUE(moved.empty());
+                ASSERT_EQ(out, expected) << "filter " << int(f) << " bits " << int(format) << " " << s[0].first
+                                         << "x" << s[0].second << " -> " << s[1].first << "x" << s[1].second;
+            }
+}
+
 }  // namespace
 }  // namespace lumtrex
