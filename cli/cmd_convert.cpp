@@ -61,11 +61,8 @@ int cmd_convert(const QStringList& args)
     const QString stamp = time_stamp();
     Report report(p, p.files.size());
     for_each_file(p.files, jobs, [&](const QString& file) {
-        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
-            err_line(file + QStringLiteral(": ") + why);
-            report.failed(file, why);
+        if (report.refused_unreadable(file))
             return false;
-        }
         StderrPrompt prompt(file);
         const QFileInfo info(file);
         if (!converter_accepts(info.fileName())) {

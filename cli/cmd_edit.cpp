@@ -102,11 +102,8 @@ int cmd_edit(const QStringList& args)
         return 2;
     Report report(p, p.files.size());
     auto edit_one = [&report](const QString& file, EditRun& with) {
-        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
-            err_line(file + QStringLiteral(": ") + why);
-            report.failed(file, why);
+        if (report.refused_unreadable(file))
             return false;
-        }
         StderrPrompt prompt(file);
         const EditOutcome r = edit_file(file, with, prompt);
         if (r.kind != EditOutcome::Saved) {

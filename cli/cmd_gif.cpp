@@ -18,11 +18,8 @@ int cmd_gif_frames(const QStringList& args)
         return refuse(p, QStringLiteral("usage: lumtrex-cli gif-frames FILE..."));
     Report report(p, p.files.size());
     for (const QString& file : p.files) {
-        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
-            err_line(file + QStringLiteral(": ") + why);
-            report.failed(file, why);
+        if (report.refused_unreadable(file))
             continue;
-        }
         StderrPrompt prompt(file);
         const GifFramesResult r = gif_to_frames(file, absolute_folder(file), prompt, write_file_atomically);
         switch (r) {
@@ -72,11 +69,8 @@ int cmd_gif(const QStringList& args)
     Report report(p, p.files.size());
     QStringList taken;
     for (const QString& file : p.files) {
-        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
-            err_line(file + QStringLiteral(": ") + why);
-            report.failed(file, why);
+        if (report.refused_unreadable(file))
             continue;
-        }
         const ImageResult r = load_tool_picture(file);
         if (!r.ok()) {
             const QString why = describe_load_error(r);

@@ -58,11 +58,8 @@ int cmd_info(const QStringList& args)
     const bool verify = p.flag(QStringLiteral("--verify"));
     Report report(p, p.files.size());
     for (const QString& file : p.files) {
-        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
-            err_line(file + QStringLiteral(": ") + why);
-            report.failed(file, why);
+        if (report.refused_unreadable(file))
             continue;
-        }
         // The header tells size and depth where the format allows; every other
         // picture, and one whose header the decoder would not accept, is decoded.
         std::optional<PictureHeader> h = read_picture_header(file);

@@ -83,11 +83,8 @@ int cmd_resize(const QStringList& args)
     const QString stamp = time_stamp();
     Report report(p, p.files.size());
     for_each_file(p.files, jobs, [&](const QString& file) {
-        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
-            err_line(file + QStringLiteral(": ") + why);
-            report.failed(file, why);
+        if (report.refused_unreadable(file))
             return false;
-        }
         StderrPrompt prompt(file);
         if (!size_run_accepts(file)) {
             err_line(file + QStringLiteral(": not a BMP, JPEG, Targa or GIF file, skipped"));

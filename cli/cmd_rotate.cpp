@@ -46,11 +46,8 @@ int cmd_rotate(const QStringList& args)
     const QString conv_exts = QString::fromLatin1(kConvExts);
     Report report(p, p.files.size());
     for_each_file(p.files, jobs, [&](const QString& file) {
-        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
-            err_line(file + QStringLiteral(": ") + why);
-            report.failed(file, why);
+        if (report.refused_unreadable(file))
             return false;
-        }
         StderrPrompt prompt(file);
         const TransformFileResult r = transform_file(file, *t, opt, conv_exts, prompt);
         switch (r.outcome) {

@@ -142,10 +142,9 @@ int cmd_stills(const QStringList& args)
     StderrPrompt prompt;
     Report report(p, p.files.size() - 1);
     for (const QString& file : p.files.mid(1)) {
-        if (const QString why = unreadable_reason(file); !why.isEmpty()) {
-            err_line(file + QStringLiteral(": ") + why);
-            report.failed(file, why);
-        } else if (is_movie_file(file)) {
+        if (report.refused_unreadable(file))
+            continue;
+        if (is_movie_file(file)) {
             run.movies << file;
         } else {
             err_line(file + QStringLiteral(": not a movie (.avi, .mpeg, .mpg, .vob)"));

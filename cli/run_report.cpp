@@ -195,6 +195,16 @@ void Report::ok(const QString& input, const QString& output, const QList<JsonFie
 
 void Report::failed(const QString& input, const QString& reason) { record(input, FileStatus::Failed, {}, reason, {}); }
 
+bool Report::refused_unreadable(const QString& input)
+{
+    const QString why = unreadable_reason(input);
+    if (why.isEmpty())
+        return false;
+    err_line(input + QStringLiteral(": ") + why);
+    failed(input, why);
+    return true;
+}
+
 void Report::skipped(const QString& input, const QString& reason)
 {
     record(input, FileStatus::Skipped, {}, reason, {});

@@ -55,6 +55,9 @@ public:
     void ok(const QString& input, const QString& output = {}, const QList<JsonField>& fields = {});
     void failed(const QString& input, const QString& reason);
     void skipped(const QString& input, const QString& reason);
+    // A name that is no readable regular file (missing, a folder, unreadable) is
+    // told on standard error and counted as failed: true when it was.
+    bool refused_unreadable(const QString& input);
 
     bool json() const { return json_; }
     // 0 when every file was done, 1 when any failed or was skipped.

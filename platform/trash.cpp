@@ -1,6 +1,7 @@
 #include "platform/trash.h"
 
 #include "imaging/files/native_path.h"
+#include "imaging/files/write_all.h"
 
 #include <cerrno>
 #include <climits>
@@ -205,25 +206,6 @@ QByteArray entry_name(const QByteArray& name, int n)
         stem.truncate(cut);
     }
     return stem + number + ext;
-}
-
-bool write_all(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, std::size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
 }
 
 // rename(2) that never replaces an existing entry.

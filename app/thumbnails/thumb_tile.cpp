@@ -1,6 +1,7 @@
 #include "app/thumbnails/thumb_tile.h"
 
 #include "imaging/effects/resample.h"
+#include "imaging/pixels/depth.h"
 
 #include <QImage>
 #include <QPainter>
@@ -158,19 +159,7 @@ Bitmap over_white(const Bitmap& picture)
 {
     if (picture.format() != PixelFormat::Bit32)
         return picture.format() == PixelFormat::Bit24 ? picture : to_24(picture);
-    Bitmap out = Bitmap::make_for_overwrite(picture.width(), picture.height(), PixelFormat::Bit24);
-    if (out.empty())
-        return out;
-    for (int y = 0; y < picture.height(); ++y) {
-        const std::uint8_t* s = picture.row(y);
-        std::uint8_t* d = out.row(y);
-        for (int x = 0; x < picture.width(); ++x, s += 4, d += 3) {
-            const int a = s[3];
-            for (int c = 0; c < 3; ++c)
-                d[c] = std::uint8_t((s[c] * a + 255 * (255 - a) + 127) / 255);
-        }
-    }
-    return out;
+    return composite_over_white(picture);
 }
 
 Bitmap placeholder_tile(const Bitmap& no_image)

@@ -13,6 +13,7 @@
 #include "imaging/pixels/depth.h"
 #include "imaging/pixels/exts.h"
 #include "imaging/files/native_path.h"
+#include "imaging/files/write_all.h"
 #include "imaging/prompt.h"
 
 #include <QRandomGenerator>
@@ -73,29 +74,10 @@ namespace {
 
 QString errno_text() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
-bool write_all_to(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qint64 left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, std::size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 // Fills an open temporary file: the bytes, the permissions, flushed to disk.
 bool fill(int fd, const QByteArray& bytes, mode_t mode, QString& why)
 {
-    if (!write_all_to(fd, bytes) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+    if (!write_all(fd, bytes) || ::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
         why = errno_text();
         return false;
     }

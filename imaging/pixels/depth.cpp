@@ -95,7 +95,12 @@ Bitmap flatten_over_white(const Bitmap& src)
         return src;
     if (!has_transparency(src))
         return convert(src, PixelFormat::Bit24);
-    Bitmap out = Bitmap::make(src.width(), src.height(), PixelFormat::Bit24);
+    return composite_over_white(src);
+}
+
+Bitmap composite_over_white(const Bitmap& src)
+{
+    Bitmap out = Bitmap::make_for_overwrite(src.width(), src.height(), PixelFormat::Bit24);
     if (out.empty())
         return out;
     for (int y = 0; y < src.height(); ++y) {

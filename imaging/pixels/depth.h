@@ -35,6 +35,9 @@ bool has_transparency(const Bitmap& src);
 // A 24-bit copy of a 32-bit picture laid over white (what the program shows
 // behind transparent pixels); a picture whose alpha means nothing keeps its
 // colours. Other formats are copied unchanged. Empty when memory cannot be had.
+// Every pixel of a 32-bit picture laid over white by its alpha, as a 24-bit
+// picture (empty when it cannot be allocated).
+Bitmap composite_over_white(const Bitmap& src);
 Bitmap flatten_over_white(const Bitmap& src);
 
 }  // namespace lumtrex
