@@ -1,6 +1,6 @@
-// The desktop's Trash, laid out as the freedesktop.org Trash specification
-// says, so that any file manager lists what the program put there and puts it
-// back where it was.
+// The desktop's Trash in the shared freedesktop.org layout (files/ and info/
+// with one .trashinfo per entry), so that any file manager lists what the
+// program put there and puts it back where it was.
 //
 // - A file on the file system of the home trash ($XDG_DATA_HOME/Trash, else
 //   ~/.local/share/Trash) goes there.
