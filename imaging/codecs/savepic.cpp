@@ -341,7 +341,7 @@ Outcome encode(SaveGroup group, const QString& source_name, const QString& targe
     // A format without alpha would show the colour hidden under transparent
     // pixels; they are laid over white instead, as the program shows them.
     Bitmap flat;
-    if (has_transparency(bmp) && !keeps_alpha(group, depth)) {
+    if (!keeps_alpha(group, depth) && has_transparency(bmp)) {
         flat = flatten_over_white(bmp);
         if (flat.empty())
             return Outcome::Failed;
