@@ -36,6 +36,7 @@ TEST_F(RunPanel, BarShowsThePlaceAndTheNameOfTheFileWorkedOn)
         auto* bar = child<QProgressBar>("ProgressBar1");
         auto* name = child<QLabel>("FileLabel");
         auto* workers = child<QSpinBox>("SpinEdit1");
+        ASSERT_TRUE(bar && name && workers);
         // Seen whenever a file is handed back: the bar's text, the name under
         // it, whether the panel shows and whether the workers box is locked.
         std::vector<std::string> seen;
@@ -66,6 +67,7 @@ TEST_F(RunPanel, WorkersBoxSetsTheWorkersOfTheRun)
                                QStringLiteral("p3.bmp")};
     ASSERT_TRUE(open(names));
     auto* workers = child<QSpinBox>("SpinEdit1");
+    ASSERT_NE(workers, nullptr);
     EXPECT_EQ(workers->minimum(), 1);
     EXPECT_EQ(workers->maximum(), default_jobs());
     EXPECT_EQ(workers->value(), default_jobs());
