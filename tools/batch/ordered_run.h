@@ -33,7 +33,8 @@ public:
     // Runs on a worker; returns false for an item that failed.
     using Work = std::function<bool(int index, Prompt& prompt)>;
 
-    // Starts `jobs` workers of the shared pool (work_pool.h) over items 0..count-1. `after[i]`, when given, lists
+    // Starts `jobs` workers of the pool the command line's --jobs uses
+    // (work_pool.h) over items 0..count-1. `after[i]`, when given, lists
     // earlier items that must have finished before item i starts (items that
     // write a file item i reads or writes, or read one it writes), so that
     // several workers write the same files as one. A worker runs at most
