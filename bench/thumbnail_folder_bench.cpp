@@ -9,7 +9,9 @@
 //
 // Printed per visit: the wall time to the last tile, the builder thread's CPU
 // time, the floor the builder's 18 ms pause before each thumbnail sets
-// (files x 18 ms), the longest interface-thread stall, and the cache hits; at
+// (files x 18 ms), the interface thread's CPU time, the longest
+// interface-thread stall (overall, and once 50 tiles are in: the switch or
+// refresh that starts a visit re-reads the file list), and the cache hits; at
 // the end the program's peak memory (resident set).
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/bench_thumbnail_folder [FILES] [WIDTH HEIGHT]
@@ -75,6 +77,7 @@ struct Visit {
     double longest_busy_ms = 0;   // the interface thread's CPU time between two runs
     double busy_after_s = 0;      // when that was, from the start of the visit
     int busy_tiles = 0;           // and how many tiles were done then
+    double longest_busy_built_ms = 0;  // the same once 50 tiles are in (after the switch or refresh itself)
     int cache_hits = 0;
     int tiles = 0;
 };
@@ -158,6 +161,8 @@ int main(int argc, char** argv)
                 v.busy_after_s = double(clock.nsecsElapsed()) / 1e9;
                 v.busy_tiles = thumbs.image_count() - 1;
             }
+            if (thumbs.image_count() > 50)
+                v.longest_busy_built_ms = std::max(v.longest_busy_built_ms, (now - beat_cpu) * 1e3);
             beat_cpu = now;
         });
         int ticks = 0;
@@ -206,9 +211,11 @@ int main(int argc, char** argv)
         const double floor_s = files * 0.018;
         std::printf("%-13s wall %7.2f s  builder CPU %6.2f s  floor + 1.2 x CPU %7.2f s  above floor %6.2f s  "
                     "interface CPU %6.2f s  "
-                    "longest stall %5.1f ms (busy %5.1f ms at %.2f s, %d tiles done)  tiles %d  from cache %d\n",
+                    "longest stall %5.1f ms (busy %5.1f ms at %.2f s, %d tiles done; after 50 tiles %5.1f ms)  tiles %d  "
+                    "from cache %d\n",
                     name, v.wall_s, v.builder_cpu_s, floor_s + 1.2 * v.builder_cpu_s, v.wall_s - floor_s, v.ui_cpu_s,
-                    v.longest_stall_ms, v.longest_busy_ms, v.busy_after_s, v.busy_tiles, v.tiles, v.cache_hits);
+                    v.longest_stall_ms, v.longest_busy_ms, v.busy_after_s, v.busy_tiles, v.longest_busy_built_ms, v.tiles,
+                    v.cache_hits);
         std::fflush(stdout);
     };
 
