@@ -210,12 +210,11 @@ int main(int argc, char** argv)
     auto print_visit = [&](const char* name, const Visit& v) {
         const double floor_s = files * 0.018;
         std::printf("%-13s wall %7.2f s  builder CPU %6.2f s  floor + 1.2 x CPU %7.2f s  above floor %6.2f s  "
-                    "interface CPU %6.2f s  "
-                    "longest stall %5.1f ms (busy %5.1f ms at %.2f s, %d tiles done; after 50 tiles %5.1f ms)  tiles %d  "
-                    "from cache %d\n",
+                    "interface CPU %6.2f s  longest stall %5.1f ms (busy %5.1f ms at %.2f s, %d tiles done; "
+                    "after 50 tiles %5.1f ms)  tiles %d  from cache %d\n",
                     name, v.wall_s, v.builder_cpu_s, floor_s + 1.2 * v.builder_cpu_s, v.wall_s - floor_s, v.ui_cpu_s,
-                    v.longest_stall_ms, v.longest_busy_ms, v.busy_after_s, v.busy_tiles, v.longest_busy_built_ms, v.tiles,
-                    v.cache_hits);
+                    v.longest_stall_ms, v.longest_busy_ms, v.busy_after_s, v.busy_tiles, v.longest_busy_built_ms,
+                    v.tiles, v.cache_hits);
         std::fflush(stdout);
     };
 
