@@ -8,6 +8,9 @@
 #include "tests/editor/editor_test_util.h"
 #include "tests/support/test_support.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <functional>
@@ -251,6 +254,31 @@ TEST(TextWatermark, StampSizeOnlyForTheActiveTab)
     const TextFont font(text_watermark_font(s.text));
     EXPECT_EQ(on.stamp->width, font.text_width(QStringLiteral("AB")));
     EXPECT_FALSE(uppic(pic, 24, s, ShapeList(), EditorPictures(), EditorTab::DateStamp).stamp.has_value());
+}
+
+// The stand-in for "宋体" draws Chinese and is a text face: a Song (Ming) face
+// where one is installed (the setup installs Noto Serif CJK SC and AR PL
+// UMing), never a maths or symbol face that fontconfig happens to list first.
+TEST(TextFonts, DefaultFaceIsASongStyleChineseFace)
+{
+    const QString face = default_face();
+    for (const char* symbol : {"Math", "Symbol", "Emoji", "Dingbat"})
+        EXPECT_FALSE(face.contains(QLatin1String(symbol), Qt::CaseInsensitive)) << face.toStdString();
+    QFont font(face);
+    font.setPixelSize(24);
+    EXPECT_EQ(QFontInfo(font).family(), face);
+    const QFontMetrics m(font);
+    for (const QChar c : QStringLiteral("宋体水印日期"))
+        EXPECT_TRUE(m.inFontUcs4(c.unicode())) << face.toStdString();
+    bool song_installed = false;
+    for (const QString& f : QFontDatabase::families())
+        song_installed = song_installed || f.startsWith(QLatin1String("Noto Serif CJK")) || f.contains(QLatin1String("UMing"));
+    if (song_installed)
+        EXPECT_TRUE(face.contains(QLatin1String("Serif CJK")) || face.contains(QLatin1String("Ming")) || face == QStringLiteral("宋体"))
+            << face.toStdString();
+    // What a stamp asks for by the Chinese name is drawn in that face.
+    EXPECT_EQ(TextFont(LogicalFont{QStringLiteral("宋体"), -24}).font().family(),
+              QFontDatabase::families().contains(QStringLiteral("宋体")) ? QStringLiteral("宋体") : face);
 }
 
 TEST(TextFonts, MissingFaceDrawsInTheDefaultFace)
