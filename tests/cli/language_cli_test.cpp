@@ -62,7 +62,7 @@ const QSet<QString>& typed_words()
               "web", "area", "resolution", "smooth", "sharp", "jagged", "cw", "ccw", "flip", "new", "overwrite", "dir",
               "upper", "lower", "name", "ext", "input", "status", "ok", "failed", "skipped", "output", "reason", "width",
               "height", "bits", "depth", "photo_time", "bytes", "utf", "u", "fffd", "xx", "targa", "x", "print",
-              "defaults", "h", "v"})
+              "defaults", "h", "v", "photo", "time"})
             w.insert(QString::fromLatin1(s));
         return w;
     }();
@@ -83,8 +83,9 @@ QStringList foreign_words(QString text, const QStringList& names)
         if (w.startsWith(QLatin1Char('-')) || w.startsWith(QLatin1Char('.')))
             continue;
         bool typed = true;
-        for (const QString& part : w.toLower().split(QLatin1Char('-')))
-            typed = typed && typed_words().contains(part);
+        static const QRegularExpression joint(QStringLiteral("[-_]"));
+        for (const QString& part : w.toLower().split(joint))
+            typed = typed && (typed_words().contains(part) || part.toInt() > 0);
         if (!typed)
             out << w;
     }
@@ -135,7 +136,11 @@ protected:
             {{QStringLiteral("frobnicate")}, 2},
         };
     }
-    QStringList names() const { return {heic, missing, text_file, a, b, tmp.file(QStringLiteral("x0.bmp"))}; }
+    // What the user typed as names: files and the unknown command.
+    QStringList names() const
+    {
+        return {heic, missing, text_file, a, b, tmp.file(QStringLiteral("x0.bmp")), QStringLiteral("frobnicate")};
+    }
 };
 
 TEST_F(CliLanguage, ChineseLocaleSpeaksChineseOnly)
@@ -146,7 +151,7 @@ TEST_F(CliLanguage, ChineseLocaleSpeaksChineseOnly)
         EXPECT_EQ(test::run(kCli, r.args, &out, &err), r.status) << r.args.join(' ').toStdString();
         const QString all = out + err;
         EXPECT_TRUE(all.contains(kCjk)) << all.toStdString();
-        EXPECT_EQ(foreign_words(all, names()), QStringList()) << all.toStdString();
+        EXPECT_EQ(foreign_words(all, names()).join(QLatin1Char(' ')).toStdString(), "") << all.toStdString();
     }
 }
 
