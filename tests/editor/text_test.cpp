@@ -8,11 +8,15 @@
 #include "tests/editor/editor_test_util.h"
 #include "tests/support/test_support.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -279,6 +283,34 @@ TEST(TextFonts, DefaultFaceIsASongStyleChineseFace)
     // What a stamp asks for by the Chinese name is drawn in that face.
     EXPECT_EQ(TextFont(LogicalFont{QStringLiteral("宋体"), -24}).font().family(),
               QFontDatabase::families().contains(QStringLiteral("宋体")) ? QStringLiteral("宋体") : face);
+}
+
+// A machine with DejaVu and WenQuanYi Zen Hei only (no Song face, as a bare
+// desktop has): the stand-in is the face that draws Chinese, never the maths
+// face that comes first by name. Run in a process of its own, whose fontconfig
+// sees those two folders only.
+TEST(TextFontsDeathTest, WithoutASongFaceAFaceThatDrawsChineseStandsIn)
+{
+    const char* dejavu = "/usr/share/fonts/truetype/dejavu";
+    const char* wqy = "/usr/share/fonts/truetype/wqy";
+    if (!QFileInfo::exists(QString::fromLatin1(dejavu)) || !QFileInfo::exists(QString::fromLatin1(wqy)))
+        GTEST_SKIP() << "DejaVu or WenQuanYi Zen Hei is not installed";
+    test::TempDir tmp;
+    const QString conf = tmp.file(QStringLiteral("fonts.conf"));
+    ASSERT_TRUE(test::write_all(conf, QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                                     "<fontconfig><dir>%1</dir><dir>%2</dir><cachedir>%3</cachedir>\n"
+                                                     "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include></fontconfig>\n")
+                                          .arg(QLatin1String(dejavu), QLatin1String(wqy), tmp.file(QStringLiteral("cache")))
+                                          .toUtf8()));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
+            const QString face = default_face();
+            std::fprintf(stderr, "face: %s\n", face.toUtf8().constData());
+            std::_Exit(face.startsWith(QLatin1String("WenQuanYi Zen Hei")) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "face: WenQuanYi Zen Hei");
 }
 
 TEST(TextFonts, MissingFaceDrawsInTheDefaultFace)
