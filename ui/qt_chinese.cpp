@@ -6,6 +6,30 @@
 
 namespace lumtrex {
 
+namespace {
+
+// The few words Qt's Chinese file lacks: the file dialogs' "Type" column of
+// folders and drives (Qt 6.4).
+class QtGaps : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        if (qstrcmp(source, "Folder") == 0)
+            return QStringLiteral("文件夹");
+        if (qstrcmp(source, "File") == 0)
+            return QStringLiteral("文件");
+        if (qstrcmp(source, "Drive") == 0)
+            return QStringLiteral("驱动器");
+        return {};
+    }
+};
+
+}  // namespace
+
 bool install_qt_chinese()
 {
     static QTranslator* translator = nullptr;
@@ -18,6 +42,7 @@ bool install_qt_chinese()
         return false;
     }
     translator = t;
+    QCoreApplication::installTranslator(new QtGaps(QCoreApplication::instance()));
     return true;
 }
 

@@ -9,7 +9,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -132,6 +134,10 @@ TEST(QtChinese, FileDialogReadsChinese)
         EXPECT_GT(labels, 0);
         EXPECT_EQ(chinese_labels, labels);
     }
+    // The "Type" column names folders in Chinese too.
+    QFileSystemModel model;
+    const QModelIndex here = model.index(QDir::tempPath());
+    EXPECT_EQ(model.type(here), QStringLiteral("文件夹"));
 }
 
 }  // namespace
