@@ -586,5 +586,65 @@ Exit status, the same for every command:
         <source>色深：未知</source>
         <translation>Colour depth: unknown</translation>
     </message>
+    <message>
+        <source>not a JSON document: %1 (at byte %2)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>the settings must be a JSON object</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>unknown key</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>should be an object</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>should be true or false</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>should be a text</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>should be a whole number</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>should be a number or the text of one</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>should be a number</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>should be from %1 to %2</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>should be a number (percent of the picture size)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>should be [red, green, blue]</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>should be [red, green, blue], each from 0 to 255</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>should be one of %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>should be a list of whole numbers</source>
+        <translation type="unfinished" />
+    </message>
 </context>
 </TS>

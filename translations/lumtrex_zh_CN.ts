@@ -645,5 +645,65 @@ info 只在格式允许时读取文件头，因此对任何文件都又快又安
         <source>色深：未知</source>
         <translation type="unfinished" />
     </message>
+    <message>
+        <source>not a JSON document: %1 (at byte %2)</source>
+        <translation>不是 JSON 文档：%1（在第 %2 字节）</translation>
+    </message>
+    <message>
+        <source>the settings must be a JSON object</source>
+        <translation>设置必须是一个 JSON 对象</translation>
+    </message>
+    <message>
+        <source>unknown key</source>
+        <translation>未知的键</translation>
+    </message>
+    <message>
+        <source>should be an object</source>
+        <translation>应为一个对象</translation>
+    </message>
+    <message>
+        <source>should be true or false</source>
+        <translation>应为 true 或 false</translation>
+    </message>
+    <message>
+        <source>should be a text</source>
+        <translation>应为文字</translation>
+    </message>
+    <message>
+        <source>should be a whole number</source>
+        <translation>应为整数</translation>
+    </message>
+    <message>
+        <source>should be a number or the text of one</source>
+        <translation>应为数字或表示数字的文字</translation>
+    </message>
+    <message>
+        <source>should be a number</source>
+        <translation>应为数字</translation>
+    </message>
+    <message>
+        <source>should be from %1 to %2</source>
+        <translation>应在 %1 到 %2 之间</translation>
+    </message>
+    <message>
+        <source>should be a number (percent of the picture size)</source>
+        <translation>应为数字（图片尺寸的百分比）</translation>
+    </message>
+    <message>
+        <source>should be [red, green, blue]</source>
+        <translation>应为 [红, 绿, 蓝]</translation>
+    </message>
+    <message>
+        <source>should be [red, green, blue], each from 0 to 255</source>
+        <translation>应为 [红, 绿, 蓝]，每项从 0 到 255</translation>
+    </message>
+    <message>
+        <source>should be one of %1</source>
+        <translation>应为以下之一：%1</translation>
+    </message>
+    <message>
+        <source>should be a list of whole numbers</source>
+        <translation>应为整数列表</translation>
+    </message>
 </context>
 </TS>

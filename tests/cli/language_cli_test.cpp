@@ -95,7 +95,7 @@ QStringList foreign_words(QString text, const QStringList& names)
 class CliLanguage : public ::testing::Test {
 protected:
     test::TempDir tmp;
-    QString heic, missing, text_file, a, b;
+    QString heic, missing, text_file, a, b, settings;
 
     void SetUp() override
     {
@@ -107,6 +107,8 @@ protected:
         b = tmp.file(QStringLiteral("b.bmp"));
         ASSERT_TRUE(test::write_all(heic, "not really a phone picture"));
         ASSERT_TRUE(test::write_all(text_file, "notes"));
+        settings = tmp.file(QStringLiteral("settings.json"));
+        ASSERT_TRUE(test::write_all(settings, R"({"nope": 1})"));
         RecordingPrompt prompt;
         Bitmap pic = test::photo_like(4, 4);
         ASSERT_TRUE(savepic(a, a, pic, SaveOptions(), prompt));
@@ -118,8 +120,8 @@ protected:
         int status;
     };
     // The runs: help, refusals of usage, of an unknown extension, of a missing
-    // file and of a file a command does not take, a refused rename, and a
-    // rename plan with a clash.
+    // file and of a file a command does not take, a refused rename, a rename
+    // plan with a clash, an unknown command and a bad settings file.
     QList<Run> runs() const
     {
         const QString s = QStringLiteral("--dry-run");
@@ -134,12 +136,14 @@ protected:
               QStringLiteral("0"), s, a, b},
              1},
             {{QStringLiteral("frobnicate")}, 2},
+            {{QStringLiteral("edit"), QStringLiteral("--settings"), settings, a}, 2},
         };
     }
     // What the user typed as names: files and the unknown command.
     QStringList names() const
     {
-        return {heic, missing, text_file, a, b, tmp.file(QStringLiteral("x0.bmp")), QStringLiteral("frobnicate")};
+        return {heic, missing, text_file, a, b, tmp.file(QStringLiteral("x0.bmp")), QStringLiteral("frobnicate"), settings,
+                QStringLiteral("nope")};
     }
 };
 

@@ -179,6 +179,8 @@ TEST(TextWatermark, ShadowShowsWhereTheLetterDoesNot)
 {
     const Bitmap grey = test::solid(200, 100, {90, 90, 90});
     TextWatermarkSettings s = plain_watermark(QStringLiteral("A"));
+    // Bold, so that the strokes cover whole pixels in a light serif face too.
+    s.bold = true;
     s.shadow = true;
     s.shadow_colour = {0, 0, 255};
     s.shadow_distance = QStringLiteral("2");
