@@ -5,224 +5,224 @@
     <name>cli</name>
     <message>
         <source>standard input</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>cannot read the list %1: %2</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the list %1 names no file</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>option %1 needs a value</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>unknown option %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>-0 goes with --files-from</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 takes a number from %2 to %3</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--gif-palette takes adaptive, system or web</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>no such file</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>a folder, not a file</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>not a regular file</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>cannot be read: </source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>usage: lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] [--gif-palette adaptive|system|web] [--overwrite] [--no-trash] FILE...</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--bmp-bits takes 1, 4, 8, 16, 24 or 32</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1: not a picture file, skipped</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>not a picture file</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>usage: lumtrex-cli edit --settings FILE.json [--save new|overwrite|dir:PATH] [--quality 0..100]
                         [--gif-palette adaptive|system|web] [--no-trash] FILE...
        lumtrex-cli edit --print-defaults</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--save dir:PATH needs an existing folder</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--save takes new, overwrite or dir:PATH</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1: cannot read the settings file</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>usage: lumtrex-cli gif-frames FILE...</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1: the file name has no extension</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the file name has no extension</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>not an animated GIF</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>usage: lumtrex-cli gif [--delay N] [--gif-palette adaptive|system|web] -o OUT FILE...</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1: out of memory</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>out of memory</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>no picture could be loaded; nothing written</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>usage: lumtrex-cli info [--verify] FILE...</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>usage: lumtrex-cli rename --name TEMPLATE [--ext TEMPLATE] [--start N|LETTERS] [--step N] [--letters]
                           [--case upper|lower|name-upper|name-lower|ext-upper|ext-lower] [--dry-run] FILE...
        lumtrex-cli rename --undo JOURNAL</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>restored %1 names</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--start takes letters A-Z</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--start takes an integer</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--step takes an integer</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>nothing renamed</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the new name is already taken</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>another entry gets the same new name</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>journal: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>no journal written: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>usage: lumtrex-cli resize --size WxH [--keep-ratio area|resolution] [--filter smooth|sharp|jagged] [--quality 1..100] [--gif-palette adaptive|system|web] [--overwrite] [--no-trash] FILE...</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--size takes WIDTHxHEIGHT in pixels, for example 800x600</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--keep-ratio takes area or resolution</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--filter takes smooth, sharp or jagged</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1: not a BMP, JPEG, Targa or GIF file, skipped</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>not a BMP, JPEG, Targa or GIF file</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>usage: lumtrex-cli rotate cw|ccw|flip-h|flip-v [--no-trash] FILE...</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1: not a picture the transforms take, skipped</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>not a picture the transforms take</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>not taken</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>usage: lumtrex-cli stills sheet|frames|gif [--start N] [--end N] [--interval N] [--width N] [--height N]
                           [--rows N] [--cols N] [--gap N] [--gif-palette adaptive|system|web] -o DIR FILE...</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1: no such folder</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1: not a movie (.avi, .mpeg, .mpg, .vob)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>not a movie (.avi, .mpeg, .mpg, .vob)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>(end - start) / interval is 0: nothing to take</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Usage: lumtrex-cli COMMAND [OPTIONS] FILE...
@@ -242,7 +242,7 @@ Commands:
                                     one animated GIF from the pictures in order
   edit --settings FILE.json [--save new|overwrite|dir:PATH] [--quality 0..100]
        [--gif-palette adaptive|system|web] [--no-trash] FILE...  (or edit --print-defaults)
-                                    the editor's batch run: stamps, watermarks, effects, crop, borders
+                                    the editor&apos;s batch run: stamps, watermarks, effects, crop, borders
   rename --name TEMPLATE [--ext TEMPLATE] [--start N|LETTERS] [--step N] [--letters]
          [--case upper|lower|name-upper|name-lower|ext-upper|ext-lower] [--dry-run] FILE...
          (or rename --undo JOURNAL)
@@ -253,22 +253,22 @@ Commands:
                                     positions are frame numbers, 0 the first frame shown
 
 Options of every command:
-  --files-from LIST                 the files named in LIST as well ("-": standard input),
+  --files-from LIST                 the files named in LIST as well (&quot;-&quot;: standard input),
                                     one a line; each name is taken byte for byte
   -0                                the names in LIST end with a NUL byte, not a line end
   --json                            one JSON object a line on standard output for each file:
-                                    "input", "status" (ok, failed or skipped), "output" and
-                                    "reason" (info: "width", "height", "bits", "depth",
-                                    "photo_time"); messages stay on standard error. A name
-                                    that is no valid UTF-8 shows U+FFFD in "input" or
-                                    "output", and its bytes follow in "input_bytes" or
-                                    "output_bytes": every byte outside ! to ~, and %, as %XX
+                                    &quot;input&quot;, &quot;status&quot; (ok, failed or skipped), &quot;output&quot; and
+                                    &quot;reason&quot; (info: &quot;width&quot;, &quot;height&quot;, &quot;bits&quot;, &quot;depth&quot;,
+                                    &quot;photo_time&quot;); messages stay on standard error. A name
+                                    that is no valid UTF-8 shows U+FFFD in &quot;input&quot; or
+                                    &quot;output&quot;, and its bytes follow in &quot;input_bytes&quot; or
+                                    &quot;output_bytes&quot;: every byte outside ! to ~, and %, as %XX
 
 convert, resize, rotate and edit take --jobs N to work on N files at once.
-A file they replace goes to the desktop's Trash first, where a file manager can
+A file they replace goes to the desktop&apos;s Trash first, where a file manager can
 restore it; --no-trash replaces it outright. When the Trash cannot take the file,
 it is not replaced.
-A file name that begins with a dash can be given after "--".
+A file name that begins with a dash can be given after &quot;--&quot;.
 info reads only the headers where the format allows, which makes it fast and safe
 on any file; a file whose pixel data is damaged can pass it. info --verify
 decodes all the pixels as well and fails such files.
@@ -281,35 +281,35 @@ Exit status, the same for every command:
   2  bad usage or settings (a list that cannot be read or names no file too);
      nothing touched
 </source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>lumtrex-cli: unknown command "%1"</source>
-        <translation type="unfinished" />
+        <source>lumtrex-cli: unknown command &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>0/%1 files</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 files in %2 s: %3 done</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>, %1 failed</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>, %1 skipped</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1/%2 files, %3 files/s</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>, %1 left</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -336,55 +336,55 @@ Exit status, the same for every command:
     </message>
     <message>
         <source>Targa image: 1 or 4 bit color depth not allowed. Convert to 256 colors?</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unknown picture file extension (.%1)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>not a file: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>cannot open %1: %2</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>file too large: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>empty file: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>out of memory</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>no decoder for .%1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>no extension</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>no frame</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the link leads to no file</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>not a regular file</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>target is read-only</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>文件打开出错！</source>
@@ -432,27 +432,27 @@ Exit status, the same for every command:
     </message>
     <message>
         <source>%1: the crop rectangle leaves nothing of the picture; not saved</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1: nothing was rendered (out of memory); not saved</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1: not a .tga, .bmp, .jpg, .jpeg or .gif file, skipped</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the animation is too large</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>out of memory while rendering a frame</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>out of memory while reducing a frame</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>所选文件中没有发现可识别的影片！</source>
@@ -540,15 +540,15 @@ Exit status, the same for every command:
     </message>
     <message>
         <source>文件所在的文件系统（%1）上没有回收站，也无法建立（%2）</source>
-        <translation>The file's file system (%1) has no Trash, and none can be made (%2)</translation>
+        <translation>The file&apos;s file system (%1) has no Trash, and none can be made (%2)</translation>
     </message>
     <message>
         <source>回收站所在的磁盘已满</source>
-        <translation>The Trash's disk is full</translation>
+        <translation>The Trash&apos;s disk is full</translation>
     </message>
     <message>
         <source>回收站与文件不在同一文件系统上</source>
-        <translation>The Trash is not on the file's file system</translation>
+        <translation>The Trash is not on the file&apos;s file system</translation>
     </message>
     <message>
         <source>无法放入回收站 %1（%2）</source>
@@ -588,63 +588,63 @@ Exit status, the same for every command:
     </message>
     <message>
         <source>not a JSON document: %1 (at byte %2)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the settings must be a JSON object</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>unknown key</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>should be an object</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>should be true or false</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>should be a text</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>should be a whole number</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>should be a number or the text of one</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>should be a number</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>should be from %1 to %2</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>should be a number (percent of the picture size)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>should be [red, green, blue]</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>should be [red, green, blue], each from 0 to 255</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>should be one of %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>should be a list of whole numbers</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

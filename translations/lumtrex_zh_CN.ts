@@ -247,7 +247,7 @@ Commands:
                                     one animated GIF from the pictures in order
   edit --settings FILE.json [--save new|overwrite|dir:PATH] [--quality 0..100]
        [--gif-palette adaptive|system|web] [--no-trash] FILE...  (or edit --print-defaults)
-                                    the editor's batch run: stamps, watermarks, effects, crop, borders
+                                    the editor&apos;s batch run: stamps, watermarks, effects, crop, borders
   rename --name TEMPLATE [--ext TEMPLATE] [--start N|LETTERS] [--step N] [--letters]
          [--case upper|lower|name-upper|name-lower|ext-upper|ext-lower] [--dry-run] FILE...
          (or rename --undo JOURNAL)
@@ -258,22 +258,22 @@ Commands:
                                     positions are frame numbers, 0 the first frame shown
 
 Options of every command:
-  --files-from LIST                 the files named in LIST as well ("-": standard input),
+  --files-from LIST                 the files named in LIST as well (&quot;-&quot;: standard input),
                                     one a line; each name is taken byte for byte
   -0                                the names in LIST end with a NUL byte, not a line end
   --json                            one JSON object a line on standard output for each file:
-                                    "input", "status" (ok, failed or skipped), "output" and
-                                    "reason" (info: "width", "height", "bits", "depth",
-                                    "photo_time"); messages stay on standard error. A name
-                                    that is no valid UTF-8 shows U+FFFD in "input" or
-                                    "output", and its bytes follow in "input_bytes" or
-                                    "output_bytes": every byte outside ! to ~, and %, as %XX
+                                    &quot;input&quot;, &quot;status&quot; (ok, failed or skipped), &quot;output&quot; and
+                                    &quot;reason&quot; (info: &quot;width&quot;, &quot;height&quot;, &quot;bits&quot;, &quot;depth&quot;,
+                                    &quot;photo_time&quot;); messages stay on standard error. A name
+                                    that is no valid UTF-8 shows U+FFFD in &quot;input&quot; or
+                                    &quot;output&quot;, and its bytes follow in &quot;input_bytes&quot; or
+                                    &quot;output_bytes&quot;: every byte outside ! to ~, and %, as %XX
 
 convert, resize, rotate and edit take --jobs N to work on N files at once.
-A file they replace goes to the desktop's Trash first, where a file manager can
+A file they replace goes to the desktop&apos;s Trash first, where a file manager can
 restore it; --no-trash replaces it outright. When the Trash cannot take the file,
 it is not replaced.
-A file name that begins with a dash can be given after "--".
+A file name that begins with a dash can be given after &quot;--&quot;.
 info reads only the headers where the format allows, which makes it fast and safe
 on any file; a file whose pixel data is damaged can pass it. info --verify
 decodes all the pixels as well and fails such files.
@@ -318,11 +318,11 @@ Exit status, the same for every command:
                                     每行一个；每个名称按原字节读取
   -0                                列表中的名称以空字节结束，而不是换行
   --json                            在标准输出上为每个文件写一行 JSON 对象：
-                                    "input"、"status"（ok、failed 或 skipped）、"output" 和
-                                    "reason"（info：“width”、“height”、“bits”、“depth”、
+                                    &quot;input&quot;、&quot;status&quot;（ok、failed 或 skipped）、&quot;output&quot; 和
+                                    &quot;reason&quot;（info：“width”、“height”、“bits”、“depth”、
                                     “photo_time”）；消息仍写到标准错误。不是有效 UTF-8 的
-                                    名称在 "input" 或 "output" 中显示为 U+FFFD，其字节
-                                    另见 "input_bytes" 或 "output_bytes"：! 到 ~ 以外的每个字节
+                                    名称在 &quot;input&quot; 或 &quot;output&quot; 中显示为 U+FFFD，其字节
+                                    另见 &quot;input_bytes&quot; 或 &quot;output_bytes&quot;：! 到 ~ 以外的每个字节
                                     以及 % 都写作 %XX
 
 convert、resize、rotate 和 edit 接受 --jobs 数，同时处理多个文件。
@@ -343,7 +343,7 @@ info 只在格式允许时读取文件头，因此对任何文件都又快又安
 </translation>
     </message>
     <message>
-        <source>lumtrex-cli: unknown command "%1"</source>
+        <source>lumtrex-cli: unknown command &quot;%1&quot;</source>
         <translation>lumtrex-cli：未知命令“%1”</translation>
     </message>
     <message>
@@ -375,23 +375,23 @@ info 只在格式允许时读取文件头，因此对任何文件都又快又安
     <name>core</name>
     <message>
         <source>不能识别的格式或者有其它程序正使用此文件，打开出错！</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>保存失败！文件属性可能为只读或磁盘空间不足。请检查！</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>原文件无法放入回收站，未被覆盖：%1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>新文件名太长（超过%1字节），不能保存：%2</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>图片文件%1出错,此图片将不被处理!</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Targa image: 1 or 4 bit color depth not allowed. Convert to 256 colors?</source>
@@ -447,47 +447,47 @@ info 只在格式允许时读取文件头，因此对任何文件都又快又安
     </message>
     <message>
         <source>文件打开出错！</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>宽或高不能为零!</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>选中的不是GIF文件!</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>选中的GIF不是动态的,不需要导出!</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>图片序列导出成功，保存在以GIF文件名新建目录下!</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>GIF文件导出错误!</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>GIF动画需要两张以上图片组成!</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>图片没有任何改变!请将相关设置生效</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>该日期格式不能被识别！</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>边框文件不存在!</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>选择的边框文件无效!</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1: the crop rectangle leaves nothing of the picture; not saved</source>
@@ -515,135 +515,135 @@ info 只在格式允许时读取文件头，因此对任何文件都又快又安
     </message>
     <message>
         <source>所选文件中没有发现可识别的影片！</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>该影片不能被识别！</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>所有图片生成完毕！</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>缩图尺寸过大，内存不足，无法生成！</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>文件名没有变动,可能会出现重名!</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>有 %1 个文件显示为同一名称，无法区分</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>模板含有控制字符（如换行），不能用于文件名</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>新名称为空</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>新名称“%1”不能用作文件名</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>新名称“%1”含有“/”</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>新名称含有空字符</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>新名称长 %1 字节，超过文件系统允许的 %2 字节</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>无法建立文件夹 %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>无法读取改名记录 %1：%2</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>无法识别的记录行：%1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>“%1”已不存在，未恢复</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>“%1”在改名后已被更换，未恢复</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>“%1”无法恢复为“%2”：%3</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1；文件留在临时名称 %2</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>目标名称已存在</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>回收站 %1 无法使用（%2）</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>文件所在的文件系统（%1）上没有回收站，也无法建立（%2）</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>回收站所在的磁盘已满</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>回收站与文件不在同一文件系统上</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>无法放入回收站 %1（%2）</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>色深：1位(单色)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>色深：4位(16色)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>色深：8位(256色)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>色深：15位(高彩色)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>色深：16位(高彩色)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>色深：24位(真彩色)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>色深：32位(真彩色)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>色深：未知</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>not a JSON document: %1 (at byte %2)</source>
