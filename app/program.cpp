@@ -22,6 +22,7 @@
 #include "ui/about/about_box.h"
 #include "ui/about/help_window.h"
 #include "ui/dialog_prompt.h"
+#include "ui/qt_chinese.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -37,6 +38,8 @@ int run_program(int argc, char** argv)
     // No display name: the window system would append it to every caption.
     // The interface speaks Chinese; file types and dates in the list follow it.
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // Qt's standard buttons and dialogs too, whatever the user's locale.
+    install_qt_chinese();
 
     DialogPrompt prompt;
     MainWindowDeps deps;

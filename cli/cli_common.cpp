@@ -1,5 +1,7 @@
 #include "cli/cli_common.h"
 
+#include "cli/language.h"
+
 #include "imaging/codecs/loader.h"
 #include "imaging/files/native_path.h"
 #include "platform/trash.h"
@@ -69,9 +71,9 @@ bool read_file_list(const QString& list, bool nul_separated, QStringList& files,
     const int why = errno;
     if (fd >= 0 && !from_stdin)
         ::close(fd);
-    const QString shown = from_stdin ? QStringLiteral("standard input") : list;
+    const QString shown = from_stdin ? Say::tr("standard input") : list;
     if (!read) {
-        error = QStringLiteral("cannot read the list %1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(why)));
+        error = Say::tr("cannot read the list %1: %2").arg(shown, QString::fromLocal8Bit(std::strerror(why)));
         return false;
     }
     const char sep = nul_separated ? '\0' : '\n';
@@ -87,7 +89,7 @@ bool read_file_list(const QString& list, bool nul_separated, QStringList& files,
         from = end + 1;
     }
     if (files.size() == before) {
-        error = QStringLiteral("the list %1 names no file").arg(shown);
+        error = Say::tr("the list %1 names no file").arg(shown);
         return false;
     }
     return true;
@@ -115,7 +117,7 @@ ParsedArgs parse_args(const QStringList& args, const QStringList& command_values
             if (takes_value.contains(name)) {
                 if (eq < 0) {
                     if (i + 1 >= args.size()) {
-                        p.error = QStringLiteral("option %1 needs a value").arg(name);
+                        p.error = Say::tr("option %1 needs a value").arg(name);
                         return p;
                     }
                     val = args[++i];
@@ -124,7 +126,7 @@ ParsedArgs parse_args(const QStringList& args, const QStringList& command_values
             } else if (flags.contains(name) && eq < 0) {
                 p.options.append({name, QString()});
             } else {
-                p.error = QStringLiteral("unknown option %1").arg(name);
+                p.error = Say::tr("unknown option %1").arg(name);
                 return p;
             }
             continue;
@@ -133,7 +135,7 @@ ParsedArgs parse_args(const QStringList& args, const QStringList& command_values
     }
     const auto list = p.value(kFilesFrom);
     if (!list && p.flag(kNulSeparated))
-        p.error = QStringLiteral("-0 goes with --files-from");
+        p.error = Say::tr("-0 goes with --files-from");
     else if (list)
         read_file_list(*list, p.flag(kNulSeparated), p.files, p.error);
     return p;
@@ -164,7 +166,7 @@ bool read_int(const ParsedArgs& p, const QString& name, int lo, int hi, int& val
     bool ok = false;
     const int v = text->toInt(&ok);
     if (!ok || v < lo || v > hi) {
-        err_line(QStringLiteral("%1 takes a number from %2 to %3").arg(name).arg(lo).arg(hi));
+        err_line(Say::tr("%1 takes a number from %2 to %3").arg(name).arg(lo).arg(hi));
         return false;
     }
     value = v;
@@ -183,7 +185,7 @@ bool read_gif_palette(const ParsedArgs& p, GifPalette& palette)
         return true;
     const auto g = parse_gif_palette(*text);
     if (!g) {
-        err_line(QStringLiteral("--gif-palette takes adaptive, system or web"));
+        err_line(Say::tr("--gif-palette takes adaptive, system or web"));
         return false;
     }
     palette = *g;
@@ -215,21 +217,21 @@ QString unreadable_reason(const QString& file)
     const QByteArray native = path_to_native(file);
     struct stat st;
     if (::stat(native.constData(), &st) != 0)
-        return errno == ENOENT ? QStringLiteral("no such file") : QString::fromLocal8Bit(std::strerror(errno));
+        return errno == ENOENT ? Say::tr("no such file") : QString::fromLocal8Bit(std::strerror(errno));
     if (S_ISDIR(st.st_mode))
-        return QStringLiteral("a folder, not a file");
+        return Say::tr("a folder, not a file");
     if (!S_ISREG(st.st_mode))
-        return QStringLiteral("not a regular file");
+        return Say::tr("not a regular file");
     if (::access(native.constData(), R_OK) != 0)
-        return QStringLiteral("cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return Say::tr("cannot be read: ") + QString::fromLocal8Bit(std::strerror(errno));
     return {};
 }
 
 QString describe_load_error(const ImageResult& r)
 {
     if (r.error.startsWith(QLatin1String("Unknown picture file extension")))
-        return r.error;
-    return QString::fromUtf8(kLoadFailedText) + QStringLiteral(" (") + r.error + QLatin1Char(')');
+        return core_text(r.error);
+    return core_text(QString::fromUtf8(kLoadFailedText) + QStringLiteral(" (") + r.error + QLatin1Char(')'));
 }
 
 QString time_stamp() { return time_stamp_now(); }

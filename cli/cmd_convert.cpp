@@ -1,4 +1,5 @@
 #include "cli/cli_common.h"
+#include "cli/language.h"
 #include "cli/commands.h"
 #include "cli/run_report.h"
 #include "cli/stderr_prompt.h"
@@ -33,7 +34,7 @@ int cmd_convert(const QStringList& args)
     const ParsedArgs p = parse_args(args, {QStringLiteral("--jobs"), QStringLiteral("--to"), QStringLiteral("--quality"),
                                            QStringLiteral("--bmp-bits"), QStringLiteral("--gif-palette")},
                                     {QStringLiteral("--overwrite"), QStringLiteral("--no-trash")});
-    const QString usage = QStringLiteral(
+    const QString usage = Say::tr(
         "usage: lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] "
         "[--gif-palette adaptive|system|web] [--overwrite] [--no-trash] FILE...");
     if (!p.error.isEmpty())
@@ -51,7 +52,7 @@ int cmd_convert(const QStringList& args)
     if (!read_int(p, QStringLiteral("--bmp-bits"), 1, 32, opt.bmp_bits))
         return 2;
     if (!QList<int>{1, 4, 8, 16, 24, 32}.contains(opt.bmp_bits)) {
-        err_line(QStringLiteral("--bmp-bits takes 1, 4, 8, 16, 24 or 32"));
+        err_line(Say::tr("--bmp-bits takes 1, 4, 8, 16, 24 or 32"));
         return 2;
     }
 
@@ -65,14 +66,15 @@ int cmd_convert(const QStringList& args)
         StderrPrompt prompt(file);
         const QFileInfo info(file);
         if (!converter_accepts(info.fileName())) {
-            err_line(file + QStringLiteral(": not a picture file, skipped"));
-            report.skipped(file, QStringLiteral("not a picture file"));
+            err_line(Say::tr("%1: not a picture file, skipped").arg(file));
+            report.skipped(file, Say::tr("not a picture file"));
             return false;
         }
         QString written;
         const FormatResult r = convert_file(absolute_folder(file), info.fileName(), opt, stamp, prompt, &written);
         if (r != FormatResult::Written) {
-            const QString line = QStringLiteral("图片文件") + absolute_path(file) + QStringLiteral("出错,此图片将不被处理!");
+            const QString line =
+                core_text(QStringLiteral("图片文件") + absolute_path(file) + QStringLiteral("出错,此图片将不被处理!"));
             err_line(line);
             report.failed(file, prompt.said().isEmpty() ? line : prompt.said());
             return false;

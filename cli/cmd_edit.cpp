@@ -1,4 +1,5 @@
 #include "cli/cli_common.h"
+#include "cli/language.h"
 #include "cli/commands.h"
 #include "cli/run_report.h"
 #include "cli/stderr_prompt.h"
@@ -17,10 +18,10 @@ namespace lumtrex::cli {
 
 namespace {
 
-const char* const kEditUsage =
+const char* const kEditUsage = QT_TRANSLATE_NOOP("cli",
     "usage: lumtrex-cli edit --settings FILE.json [--save new|overwrite|dir:PATH] [--quality 0..100]\n"
     "                        [--gif-palette adaptive|system|web] [--no-trash] FILE...\n"
-    "       lumtrex-cli edit --print-defaults";
+    "       lumtrex-cli edit --print-defaults");
 
 // The editor's "nothing to change" message.
 const char* const kNothingEnabledText = "图片没有任何改变!请将相关设置生效";
@@ -35,11 +36,11 @@ bool parse_save(const QString& text, EditRun& run, QString& error)
         run.mode = OutputMode::Folder;
         run.out_dir = text.mid(4);
         if (run.out_dir.isEmpty() || !is_dir(run.out_dir)) {
-            error = QStringLiteral("--save dir:PATH needs an existing folder");
+            error = Say::tr("--save dir:PATH needs an existing folder");
             return false;
         }
     } else {
-        error = QStringLiteral("--save takes new, overwrite or dir:PATH");
+        error = Say::tr("--save takes new, overwrite or dir:PATH");
         return false;
     }
     return true;
@@ -56,7 +57,7 @@ int cmd_edit(const QStringList& args)
         args, {QStringLiteral("--jobs"), QStringLiteral("--settings"), QStringLiteral("--save"), QStringLiteral("--quality"),
                QStringLiteral("--gif-palette")},
         {QStringLiteral("--print-defaults"), QStringLiteral("--no-trash")});
-    const QString usage = QString::fromLatin1(kEditUsage);
+    const QString usage = Say::tr(kEditUsage);
     if (!p.error.isEmpty())
         return refuse(p, usage);
     if (p.flag(QStringLiteral("--print-defaults"))) {
@@ -72,12 +73,12 @@ int cmd_edit(const QStringList& args)
     EditRun run;
     QFile f;
     if (!open_for_reading(f, *settings_file)) {
-        err_line(*settings_file + QStringLiteral(": cannot read the settings file"));
+        err_line(Say::tr("%1: cannot read the settings file").arg(*settings_file));
         return 2;
     }
     QString error;
     if (!settings_from_json(f.readAll(), run.settings, run.shapes, &error)) {
-        err_line(*settings_file + QStringLiteral(": ") + error);
+        err_line(*settings_file + QStringLiteral(": ") + core_text(error));
         return 2;
     }
     if (const auto save = p.value(QStringLiteral("--save")); save && !parse_save(*save, run, error)) {
@@ -88,11 +89,11 @@ int cmd_edit(const QStringList& args)
         return 2;
     run.save.keep_original = read_keep_original(p);
     if (!run.settings.any_effect_enabled()) {
-        err_line(QString::fromUtf8(kNothingEnabledText));
+        err_line(core_text(QString::fromUtf8(kNothingEnabledText)));
         return 2;
     }
     if (!load_editor_pictures(run.settings, program_folder(), run.pictures, &error)) {
-        err_line(error);
+        err_line(core_text(error));
         return 2;
     }
     run.time_stamp = editor_time_stamp(QDateTime::currentDateTime(), run.settings.date.date_format);
@@ -108,11 +109,11 @@ int cmd_edit(const QStringList& args)
         const EditOutcome r = edit_file(file, with, prompt);
         if (r.kind != EditOutcome::Saved) {
             if (r.kind == EditOutcome::NotAccepted) {
-                err_line(r.message);
+                err_line(core_text(r.message));
                 const QString named = file + QStringLiteral(": ");
                 report.skipped(file, r.message.startsWith(named) ? r.message.mid(named.size()) : r.message);
             } else {
-                err_line(file + QStringLiteral(": ") + r.message);
+                err_line(file + QStringLiteral(": ") + core_text(r.message));
                 report.failed(file, r.message);
             }
             return false;

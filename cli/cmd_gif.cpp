@@ -1,4 +1,5 @@
 #include "cli/cli_common.h"
+#include "cli/language.h"
 #include "cli/commands.h"
 #include "cli/run_report.h"
 #include "cli/stderr_prompt.h"
@@ -15,7 +16,7 @@ int cmd_gif_frames(const QStringList& args)
 {
     const ParsedArgs p = parse_args(args, {}, {});
     if (!p.error.isEmpty() || p.files.isEmpty())
-        return refuse(p, QStringLiteral("usage: lumtrex-cli gif-frames FILE..."));
+        return refuse(p, Say::tr("usage: lumtrex-cli gif-frames FILE..."));
     Report report(p, p.files.size());
     for (const QString& file : p.files) {
         if (report.refused_unreadable(file))
@@ -30,12 +31,12 @@ int cmd_gif_frames(const QStringList& args)
             break;
         }
         case GifFramesResult::NoExtension:
-            err_line(file + QStringLiteral(": the file name has no extension"));
-            report.failed(file, QStringLiteral("the file name has no extension"));
+            err_line(Say::tr("%1: the file name has no extension").arg(file));
+            report.failed(file, Say::tr("the file name has no extension"));
             break;
         case GifFramesResult::NotGif:
         case GifFramesResult::NotAnimated:
-            report.skipped(file, prompt.said().isEmpty() ? QStringLiteral("not an animated GIF") : prompt.said());
+            report.skipped(file, prompt.said().isEmpty() ? Say::tr("not an animated GIF") : prompt.said());
             break;
         case GifFramesResult::Failed: report.failed(file, prompt.said()); break;
         }
@@ -50,7 +51,7 @@ int cmd_gif(const QStringList& args)
     const ParsedArgs p = parse_args(
         args, {QStringLiteral("--delay"), QStringLiteral("--gif-palette"), QStringLiteral("-o")}, {});
     const QString usage =
-        QStringLiteral("usage: lumtrex-cli gif [--delay N] [--gif-palette adaptive|system|web] -o OUT FILE...");
+        Say::tr("usage: lumtrex-cli gif [--delay N] [--gif-palette adaptive|system|web] -o OUT FILE...");
     const auto target = p.value(QStringLiteral("-o"));
     if (!p.error.isEmpty() || !target || target->isEmpty() || p.files.isEmpty())
         return refuse(p, usage);
@@ -58,7 +59,7 @@ int cmd_gif(const QStringList& args)
     if (!read_gif_palette(p, option))
         return 2;
     if (p.files.size() < 2) {
-        err_line(QStringLiteral("GIF动画需要两张以上图片组成!"));
+        err_line(core_text(QStringLiteral("GIF动画需要两张以上图片组成!")));
         return 2;
     }
     const int delay = gif_delay_from_text(p.value(QStringLiteral("--delay")).value_or(QStringLiteral("60")));
@@ -79,21 +80,21 @@ int cmd_gif(const QStringList& args)
             continue;
         }
         if (add_gif_frame(gif, r.bitmap, delay) < 0) {
-            err_line(file + QStringLiteral(": out of memory"));
-            report.failed(file, QStringLiteral("out of memory"));
+            err_line(Say::tr("%1: out of memory").arg(file));
+            report.failed(file, Say::tr("out of memory"));
             continue;
         }
         out_line(file);
         taken << file;
     }
     if (gif.frame_count() == 0) {
-        err_line(QStringLiteral("no picture could be loaded; nothing written"));
+        err_line(Say::tr("no picture could be loaded; nothing written"));
         return 1;
     }
     QByteArray bytes;
     QString why;
     if (!gif.encode(bytes, &why) || !write_file_atomically(*target, bytes, &why)) {
-        const QString reason = QString::fromUtf8(kSaveFailedText) + QStringLiteral(" (") + why + QLatin1Char(')');
+        const QString reason = core_text(QString::fromUtf8(kSaveFailedText) + QStringLiteral(" (") + why + QLatin1Char(')'));
         err_line(reason);
         for (const QString& file : taken)
             report.failed(file, reason);

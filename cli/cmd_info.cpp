@@ -1,4 +1,5 @@
 #include "cli/cli_common.h"
+#include "cli/language.h"
 #include "cli/commands.h"
 #include "cli/run_report.h"
 #include "imaging/animation/gif_anim.h"
@@ -54,7 +55,7 @@ int cmd_info(const QStringList& args)
 {
     const ParsedArgs p = parse_args(args, {}, {QStringLiteral("--verify")});
     if (!p.error.isEmpty() || p.files.isEmpty())
-        return refuse(p, QStringLiteral("usage: lumtrex-cli info [--verify] FILE..."));
+        return refuse(p, Say::tr("usage: lumtrex-cli info [--verify] FILE..."));
     const bool verify = p.flag(QStringLiteral("--verify"));
     Report report(p, p.files.size());
     for (const QString& file : p.files) {
@@ -79,7 +80,7 @@ int cmd_info(const QStringList& args)
             continue;
         }
         const QString time = read_photo_time(file);
-        const QString depth = depth_text(h->depth).trimmed();
+        const QString depth = core_text(depth_text(h->depth).trimmed());
         const int bits = pic_bits_for(h->depth);
         if (!report.json())
             out_line(QStringList{file, QString::number(h->width), QString::number(h->height), QString::number(bits),

@@ -1,4 +1,5 @@
 #include "cli/cli_common.h"
+#include "cli/language.h"
 #include "cli/commands.h"
 #include "cli/run_report.h"
 #include "platform/app_paths.h"
@@ -17,10 +18,10 @@ namespace {
 
 using namespace lumtrex::rename;
 
-const char kUsage[] =
+const char kUsage[] = QT_TRANSLATE_NOOP("cli",
     "usage: lumtrex-cli rename --name TEMPLATE [--ext TEMPLATE] [--start N|LETTERS] [--step N] [--letters]\n"
     "                          [--case upper|lower|name-upper|name-lower|ext-upper|ext-lower] [--dry-run] FILE...\n"
-    "       lumtrex-cli rename --undo JOURNAL";
+    "       lumtrex-cli rename --undo JOURNAL");
 
 std::optional<CaseConv> parse_case(const QString& t)
 {
@@ -56,12 +57,12 @@ int undo(const QString& journal)
 {
     const UndoReport rep = undo_journal(journal);
     if (!rep.error.isEmpty()) {
-        err_line(rep.error);
+        err_line(core_text(rep.error));
         return 1;
     }
     for (const QString& f : rep.failures)
-        err_line(f);
-    out_line(QStringLiteral("restored %1 names").arg(rep.restored));
+        err_line(core_text(f));
+    out_line(Say::tr("restored %1 names").arg(rep.restored));
     return rep.failures.isEmpty() ? 0 : 1;
 }
 
@@ -72,7 +73,7 @@ int undo(const QString& journal)
 // run's renames are written to a journal that --undo puts back.
 int cmd_rename(const QStringList& args)
 {
-    const QString usage = QString::fromLatin1(kUsage);
+    const QString usage = Say::tr(kUsage);
     ParsedArgs p = parse_args(args,
                               {QStringLiteral("--name"), QStringLiteral("--ext"), QStringLiteral("--start"),
                                QStringLiteral("--step"), QStringLiteral("--case"), QStringLiteral("--undo")},
@@ -95,8 +96,8 @@ int cmd_rename(const QStringList& args)
     if (const auto start = p.value(QStringLiteral("--start"))) {
         const auto v = opt.kind == SeqKind::Letter ? y_123(start->toUpper().toLatin1()) : parse_int32(*start);
         if (!v || (opt.kind == SeqKind::Letter && start->isEmpty())) {
-            err_line(QStringLiteral("--start takes %1").arg(opt.kind == SeqKind::Letter ? QStringLiteral("letters A-Z")
-                                                                                         : QStringLiteral("an integer")));
+            err_line(opt.kind == SeqKind::Letter ? Say::tr("--start takes letters A-Z")
+                                                 : Say::tr("--start takes an integer"));
             return 2;
         }
         opt.start = *v;
@@ -104,7 +105,7 @@ int cmd_rename(const QStringList& args)
     if (const auto step = p.value(QStringLiteral("--step"))) {
         const auto v = parse_int32(*step);
         if (!v) {
-            err_line(QStringLiteral("--step takes an integer"));
+            err_line(Say::tr("--step takes an integer"));
             return 2;
         }
         opt.step = *v;
@@ -116,7 +117,7 @@ int cmd_rename(const QStringList& args)
         opt.case_conv = *conv;
     }
     if (!templates_change_names(opt)) {
-        err_line(unchanged_names_text());
+        err_line(core_text(unchanged_names_text()));
         return 2;
     }
 
@@ -129,8 +130,8 @@ int cmd_rename(const QStringList& args)
     const std::vector<UnsafeRow> unsafe = unsafe_rows(plan, opt);
     if (!unsafe.empty()) {
         for (const UnsafeRow& u : unsafe)
-            err_line(u.text);
-        err_line(QStringLiteral("nothing renamed"));
+            err_line(core_text(u.text));
+        err_line(Say::tr("nothing renamed"));
         return 2;
     }
     mark_clashes(plan);
@@ -149,13 +150,13 @@ int cmd_rename(const QStringList& args)
             struct stat st;
             QString why = row.entry.problem;
             if (why.isEmpty() && ::lstat(join(row.entry.dir, row.entry.name).constData(), &st) != 0)
-                why = QStringLiteral("no such file");
+                why = Say::tr("no such file");
             else if (why.isEmpty() && row.clash == Clash::Existing)
-                why = QStringLiteral("the new name is already taken");
+                why = Say::tr("the new name is already taken");
             else if (why.isEmpty() && row.clash == Clash::Duplicate)
-                why = QStringLiteral("another entry gets the same new name");
+                why = Say::tr("another entry gets the same new name");
             if (!why.isEmpty()) {
-                err_line(p.files[index_of(row)] + QStringLiteral(": ") + why);
+                err_line(p.files[index_of(row)] + QStringLiteral(": ") + core_text(why));
                 report.failed(p.files[index_of(row)], why);
                 ++trouble;
             } else {
@@ -171,7 +172,7 @@ int cmd_rename(const QStringList& args)
     const RunReport rep = run_plan(
         plan, journal_folder(data_folder()),
         [&](const PlanRow& row, const QString& why) {
-            err_line(p.files[index_of(row)] + QStringLiteral(": ") + why);
+            err_line(p.files[index_of(row)] + QStringLiteral(": ") + core_text(why));
             report.failed(p.files[index_of(row)], why);
             told[std::size_t(index_of(row))] = 1;
             return true;
@@ -185,9 +186,9 @@ int cmd_rename(const QStringList& args)
         if (!told[std::size_t(index_of(row))])
             report.ok(p.files[index_of(row)], p.files[index_of(row)]);
     if (!rep.journal.isEmpty())
-        err_line(QStringLiteral("journal: ") + rep.journal);
+        err_line(Say::tr("journal: %1").arg(rep.journal));
     if (!rep.journal_error.isEmpty())
-        err_line(QStringLiteral("no journal written: ") + rep.journal_error);
+        err_line(Say::tr("no journal written: %1").arg(core_text(rep.journal_error)));
     return rep.failed ? 1 : 0;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/cli_common.h"
+#include "cli/language.h"
 #include "cli/commands.h"
 #include "cli/run_report.h"
 #include "cli/stderr_prompt.h"
@@ -33,7 +34,7 @@ int cmd_resize(const QStringList& args)
                                     {QStringLiteral("--jobs"), QStringLiteral("--size"), QStringLiteral("--keep-ratio"), QStringLiteral("--filter"),
                                      QStringLiteral("--quality"), QStringLiteral("--gif-palette")},
                                     {QStringLiteral("--overwrite"), QStringLiteral("--no-trash")});
-    const QString usage = QStringLiteral(
+    const QString usage = Say::tr(
         "usage: lumtrex-cli resize --size WxH [--keep-ratio area|resolution] [--filter smooth|sharp|jagged] "
         "[--quality 1..100] [--gif-palette adaptive|system|web] [--overwrite] [--no-trash] FILE...");
     if (!p.error.isEmpty())
@@ -43,11 +44,11 @@ int cmd_resize(const QStringList& args)
     if (!size || p.files.isEmpty())
         return refuse(p, usage);
     if (!parse_size(*size, opt.width, opt.height)) {
-        err_line(QStringLiteral("--size takes WIDTHxHEIGHT in pixels, for example 800x600"));
+        err_line(Say::tr("--size takes WIDTHxHEIGHT in pixels, for example 800x600"));
         return 2;
     }
     if (opt.width == 0 || opt.height == 0) {
-        err_line(QString::fromUtf8(kZeroSizeText));
+        err_line(core_text(QString::fromUtf8(kZeroSizeText)));
         return 2;
     }
     if (const auto k = p.value(QStringLiteral("--keep-ratio"))) {
@@ -56,7 +57,7 @@ int cmd_resize(const QStringList& args)
         else if (*k == QLatin1String("resolution"))
             opt.fit = FitMode::Resolution;
         else {
-            err_line(QStringLiteral("--keep-ratio takes area or resolution"));
+            err_line(Say::tr("--keep-ratio takes area or resolution"));
             return 2;
         }
     }
@@ -68,7 +69,7 @@ int cmd_resize(const QStringList& args)
         else if (*f == QLatin1String("jagged"))
             opt.filter = ResampleFilter::Jagged;
         else {
-            err_line(QStringLiteral("--filter takes smooth, sharp or jagged"));
+            err_line(Say::tr("--filter takes smooth, sharp or jagged"));
             return 2;
         }
     }
@@ -86,8 +87,8 @@ int cmd_resize(const QStringList& args)
             return false;
         StderrPrompt prompt(file);
         if (!size_run_accepts(file)) {
-            err_line(file + QStringLiteral(": not a BMP, JPEG, Targa or GIF file, skipped"));
-            report.skipped(file, QStringLiteral("not a BMP, JPEG, Targa or GIF file"));
+            err_line(Say::tr("%1: not a BMP, JPEG, Targa or GIF file, skipped").arg(file));
+            report.skipped(file, Say::tr("not a BMP, JPEG, Targa or GIF file"));
             return false;
         }
         const QString path = absolute_path(file);
@@ -100,7 +101,7 @@ int cmd_resize(const QStringList& args)
         case SizeResult::LoadFailed:
         case SizeResult::SaveFailed: report.failed(file, prompt.said()); return false;
         case SizeResult::ResampleFailed: {
-            const QString line = QStringLiteral("图片文件") + path + QStringLiteral("出错,此图片将不被处理!");
+            const QString line = core_text(QStringLiteral("图片文件") + path + QStringLiteral("出错,此图片将不被处理!"));
             err_line(line);
             report.failed(file, prompt.said().isEmpty() ? line : prompt.said());
             return false;

@@ -1,4 +1,5 @@
 #include "cli/cli_common.h"
+#include "cli/language.h"
 #include "cli/commands.h"
 #include "cli/run_report.h"
 #include "cli/stderr_prompt.h"
@@ -30,7 +31,7 @@ std::optional<Transform> parse_transform(const QString& t)
 int cmd_rotate(const QStringList& args)
 {
     ParsedArgs p = parse_args(args, {QStringLiteral("--jobs")}, {QStringLiteral("--no-trash")});
-    const QString usage = QStringLiteral("usage: lumtrex-cli rotate cw|ccw|flip-h|flip-v [--no-trash] FILE...");
+    const QString usage = Say::tr("usage: lumtrex-cli rotate cw|ccw|flip-h|flip-v [--no-trash] FILE...");
     if (!p.error.isEmpty() || p.files.size() < 2)
         return refuse(p, usage);
     const auto t = parse_transform(p.files.takeFirst());
@@ -52,20 +53,20 @@ int cmd_rotate(const QStringList& args)
         const TransformFileResult r = transform_file(file, *t, opt, conv_exts, prompt);
         switch (r.outcome) {
         case TransformOutcome::Skipped:
-            err_line(file + QStringLiteral(": not a picture the transforms take, skipped"));
-            report.skipped(file, QStringLiteral("not a picture the transforms take"));
+            err_line(Say::tr("%1: not a picture the transforms take, skipped").arg(file));
+            report.skipped(file, Say::tr("not a picture the transforms take"));
             return true;
         case TransformOutcome::Done:
             out_line(file);
             report.ok(file, file);
             return true;
         case TransformOutcome::LoadFailed:
-            err_line(file + QStringLiteral(": ") + r.detail);
+            err_line(file + QStringLiteral(": ") + core_text(r.detail));
             report.failed(file, r.detail);
             return false;
         case TransformOutcome::SaveFailed:
             if (!r.detail.isEmpty())
-                err_line(file + QStringLiteral(": ") + r.detail);
+                err_line(file + QStringLiteral(": ") + core_text(r.detail));
             report.failed(file, r.detail.isEmpty() ? prompt.said() : r.detail);
             return false;
         }

@@ -1,4 +1,5 @@
 #include "cli/cli_common.h"
+#include "cli/language.h"
 #include "cli/commands.h"
 #include "cli/run_report.h"
 #include "cli/stderr_prompt.h"
@@ -79,7 +80,7 @@ public:
     {
         for (int i = 0; i < run_.movies.size(); ++i) {
             if (!told_[i])
-                reasons_[i] = prompt_.reason().isEmpty() ? QStringLiteral("not taken") : prompt_.reason();
+                reasons_[i] = prompt_.reason().isEmpty() ? Say::tr("not taken") : prompt_.reason();
             if (run_.command == StillsCommand::Gif && r.write_failed && reasons_[i].isEmpty())
                 reasons_[i] = prompt_.reason();
             if (!told_[i] || run_.command == StillsCommand::Gif)
@@ -115,7 +116,7 @@ int cmd_stills(const QStringList& args)
                                        QStringLiteral("--cols"),  QStringLiteral("--gap"), QStringLiteral("--gif-palette"),
                                        QStringLiteral("-o")};
     const ParsedArgs p = parse_args(args, value_options, {});
-    const QString usage = QStringLiteral(
+    const QString usage = Say::tr(
         "usage: lumtrex-cli stills sheet|frames|gif [--start N] [--end N] [--interval N] [--width N] [--height N]\n"
         "                          [--rows N] [--cols N] [--gap N] [--gif-palette adaptive|system|web] -o DIR FILE...");
     const auto folder = p.value(QStringLiteral("-o"));
@@ -134,7 +135,7 @@ int cmd_stills(const QStringList& args)
     if (!read_gif_palette(p, run.palette))
         return 2;
     if (!is_dir(*folder)) {
-        err_line(*folder + QStringLiteral(": no such folder"));
+        err_line(Say::tr("%1: no such folder").arg(*folder));
         return 2;
     }
     run.folder = *folder;
@@ -147,8 +148,8 @@ int cmd_stills(const QStringList& args)
         if (is_movie_file(file)) {
             run.movies << file;
         } else {
-            err_line(file + QStringLiteral(": not a movie (.avi, .mpeg, .mpg, .vob)"));
-            report.skipped(file, QStringLiteral("not a movie (.avi, .mpeg, .mpg, .vob)"));
+            err_line(Say::tr("%1: not a movie (.avi, .mpeg, .mpg, .vob)").arg(file));
+            report.skipped(file, Say::tr("not a movie (.avi, .mpeg, .mpg, .vob)"));
         }
     }
     if (run.movies.isEmpty()) {
@@ -182,7 +183,7 @@ int cmd_stills(const QStringList& args)
         }
     }
     if (!stills_would_run(run.command, f, int(run.movies.size()))) {
-        err_line(QStringLiteral("(end - start) / interval is 0: nothing to take"));
+        err_line(Say::tr("(end - start) / interval is 0: nothing to take"));
         return 2;
     }
     StillsSubject subject;

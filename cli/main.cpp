@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/edit_module.h"
+#include "cli/language.h"
 #include "imaging/codecs/codec_module.h"
 #include "imaging/files/native_path.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-const char* const kUsage =
+const char* const kUsage = QT_TRANSLATE_NOOP("cli",
     "Usage: lumtrex-cli COMMAND [OPTIONS] FILE...\n"
     "\n"
     "Commands:\n"
@@ -69,7 +70,7 @@ const char* const kUsage =
     "  0  every file done\n"
     "  1  some file failed or was skipped; the other files were done\n"
     "  2  bad usage or settings (a list that cannot be read or names no file too);\n"
-    "     nothing touched\n";
+    "     nothing touched\n");
 
 struct Command {
     const char* name;
@@ -118,16 +119,20 @@ int main(int argc, char** argv)
         return edit->run(argc, argv);
     }
     QCoreApplication app(argc, argv);
+    lumtrex::cli::install_translation();
+    const QByteArray usage = lumtrex::cli::Say::tr(kUsage).toUtf8();
     // File names are taken as the bytes they are.
     QStringList args = lumtrex::paths_from_native(argc, argv, 1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
-        std::fputs(kUsage, args.isEmpty() ? stderr : stdout);
+        std::fputs(usage.constData(), args.isEmpty() ? stderr : stdout);
         return args.isEmpty() ? 2 : 0;
     }
     const QString name = args.takeFirst();
     for (const Command& c : kCommands)
         if (name == QLatin1String(c.name))
             return c.run(args);
-    std::fprintf(stderr, "lumtrex-cli: unknown command \"%s\"\n\n%s", lumtrex::path_to_native(name).constData(), kUsage);
+    const QByteArray unknown = lumtrex::path_to_native(
+        lumtrex::cli::Say::tr("lumtrex-cli: unknown command \"%1\"").arg(name));
+    std::fprintf(stderr, "%s\n\n%s", unknown.constData(), usage.constData());
     return 2;
 }

@@ -1,6 +1,7 @@
 #include "cli/run_report.h"
 
 #include "cli/cli_common.h"
+#include "cli/language.h"
 #include "imaging/files/native_path.h"
 
 #include <atomic>
@@ -166,7 +167,7 @@ Report::Report(const ParsedArgs& p, qsizetype total)
     const std::lock_guard<std::mutex> lock(g_console);
     g_json = json_;
     if (progress_) {
-        g_progress = QStringLiteral("0/%1 files").arg(total_).toUtf8();
+        g_progress = Say::tr("0/%1 files").arg(total_).toUtf8();
         show_progress_locked();
     }
 }
@@ -177,11 +178,11 @@ Report::~Report()
         return;
     const std::lock_guard<std::mutex> lock(g_console);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-    QString summary = QStringLiteral("%1 files in %2 s: %3 done").arg(total_).arg(seconds, 0, 'f', 1).arg(done_);
+    QString summary = Say::tr("%1 files in %2 s: %3 done").arg(total_).arg(seconds, 0, 'f', 1).arg(done_);
     if (failed_)
-        summary += QStringLiteral(", %1 failed").arg(failed_);
+        summary += Say::tr(", %1 failed").arg(failed_);
     if (skipped_)
-        summary += QStringLiteral(", %1 skipped").arg(skipped_);
+        summary += Say::tr(", %1 skipped").arg(skipped_);
     g_progress.clear();
     std::fputs(kClearLine, stderr);
     std::fprintf(stderr, "%s\n", summary.toUtf8().constData());
@@ -193,7 +194,11 @@ void Report::ok(const QString& input, const QString& output, const QList<JsonFie
     record(input, FileStatus::Ok, output, {}, fields);
 }
 
-void Report::failed(const QString& input, const QString& reason) { record(input, FileStatus::Failed, {}, reason, {}); }
+// Reasons may be the core's messages: they are given in the run's language.
+void Report::failed(const QString& input, const QString& reason)
+{
+    record(input, FileStatus::Failed, {}, core_text(reason), {});
+}
 
 bool Report::refused_unreadable(const QString& input)
 {
@@ -207,7 +212,7 @@ bool Report::refused_unreadable(const QString& input)
 
 void Report::skipped(const QString& input, const QString& reason)
 {
-    record(input, FileStatus::Skipped, {}, reason, {});
+    record(input, FileStatus::Skipped, {}, core_text(reason), {});
 }
 
 int Report::exit_code() const
@@ -236,9 +241,9 @@ void Report::record(const QString& input, FileStatus status, const QString& outp
     const qsizetype finished = done_ + failed_ + skipped_;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const double rate = seconds > 0 ? double(finished) / seconds : 0.0;
-    QString text = QStringLiteral("%1/%2 files, %3 files/s").arg(finished).arg(total_).arg(rate, 0, 'f', 1);
+    QString text = Say::tr("%1/%2 files, %3 files/s").arg(finished).arg(total_).arg(rate, 0, 'f', 1);
     if (rate > 0 && finished < total_)
-        text += QStringLiteral(", %1 left").arg(clock_text(qint64(double(total_ - finished) / rate + 0.5)));
+        text += Say::tr(", %1 left").arg(clock_text(qint64(double(total_ - finished) / rate + 0.5)));
     g_progress = text.toUtf8();
     // A terminal needs no more than a few pictures a second.
     const auto now = std::chrono::steady_clock::now();

@@ -1,11 +1,14 @@
 #include "cli/stderr_prompt.h"
 
 #include "cli/cli_common.h"
+#include "cli/language.h"
 
 namespace lumtrex {
 
-void StderrPrompt::print(const QString& text)
+void StderrPrompt::print(const QString& message)
 {
+    // The core's message in the run's language.
+    const QString text = cli::core_text(message);
     said_ = text;
     ++said_count_;
     cli::err_line(subject_.isEmpty() ? text : subject_ + QStringLiteral(": ") + text);

@@ -5,7 +5,7 @@
 
 namespace lumtrex {
 
-// Writes every text to standard error and answers every question with its default
+// Writes every text to standard error, in the run's language (cli/language.h), and answers every question with its default
 // (OK / yes): the command line's prompt. Given a subject (the file being worked
 // on), every line starts with it, so each failure line names its file.
 class StderrPrompt : public Prompt {
@@ -29,7 +29,7 @@ public:
     int said_count() const { return said_count_; }
 
 private:
-    void print(const QString& text);
+    void print(const QString& message);
     QString subject_;
     QString said_;
     int said_count_ = 0;

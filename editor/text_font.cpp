@@ -1,12 +1,15 @@
 #include "editor/text_font.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+
+#include <fontconfig/fontconfig.h>
 
 namespace lumtrex {
 
@@ -27,16 +30,69 @@ bool song_style(const QString& family)
     return false;
 }
 
+// Faces that carry formulas or pictographs rather than text: never a stand-in,
+// whatever fontconfig ranks them.
+bool symbol_face(const QString& family)
+{
+    static const char* const kHints[] = {"Math", "Symbol", "Emoji", "Dingbat", "Wingding", "Webdings", "OpenSymbol"};
+    for (const char* h : kHints)
+        if (family.contains(QLatin1String(h), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The families fontconfig offers for `pattern` ("serif:lang=zh-cn"), best
+// first, that draw 宋 and 体 and are no symbol face and that Qt knows.
+QStringList chinese_matches(const char* pattern)
+{
+    QStringList out;
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+    if (!pat)
+        return out;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &result);
+    if (set) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern* font = set->fonts[i];
+            FcChar8* family = nullptr;
+            FcCharSet* chars = nullptr;
+            if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch ||
+                FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch)
+                continue;
+            if (!FcCharSetHasChar(chars, 0x5B8B) || !FcCharSetHasChar(chars, 0x4F53))  // 宋, 体
+                continue;
+            const QString name = QString::fromUtf8(reinterpret_cast<const char*>(family));
+            if (symbol_face(name) || out.contains(name) || !QFontDatabase::hasFamily(name))
+                continue;
+            out << name;
+        }
+        FcFontSetDestroy(set);
+    }
+    FcPatternDestroy(pat);
+    return out;
+}
+
 QString pick_default_face()
 {
-    const QStringList families = QFontDatabase::families();
     const QString song = QStringLiteral("宋体");
-    if (families.contains(song) || QFontDatabase::hasFamily(song))
+    if (QFontDatabase::families().contains(song))
         return song;
-    for (const QString& f : families)
+    // What fontconfig takes for Chinese serif text, a Song (Ming) face first.
+    const QStringList serif = chinese_matches("serif:lang=zh-cn");
+    for (const QString& f : serif)
         if (song_style(f))
             return f;
-    return families.isEmpty() ? QFont().family() : families.first();
+    if (!serif.isEmpty())
+        return serif.first();
+    // No serif face draws Chinese: any face that does, then the default sans.
+    const QStringList any = chinese_matches("sans-serif:lang=zh-cn");
+    if (!any.isEmpty())
+        return any.first();
+    QFont sans;
+    sans.setStyleHint(QFont::SansSerif);
+    return QFontInfo(sans).family();
 }
 
 }  // namespace

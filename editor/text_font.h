@@ -24,8 +24,10 @@
 
 namespace lumtrex {
 
-// "宋体" where the system has it, else a Song-style CJK face, else the first
-// font family of the system.
+// "宋体" where the system has it; else the face fontconfig matches for serif
+// Chinese text, a Song (Ming) style one first (Noto Serif CJK SC, AR PL
+// UMing); else any face that draws Chinese; else the default sans face.
+// Symbol and maths faces are never taken.
 QString default_face();
 // `face` when the system has it, else default_face().
 QString resolve_face(const QString& face);

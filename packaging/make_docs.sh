@@ -5,7 +5,8 @@
 set -euo pipefail
 cli=$1 version=$2 out=$3
 mkdir -p "$out"
-help=$(QT_QPA_PLATFORM=offscreen "$cli" --help)
+# The English manual page, whatever the locale of the build.
+help=$(LC_ALL=C QT_QPA_PLATFORM=offscreen "$cli" --help)
 
 # ---- manual page ----
 {

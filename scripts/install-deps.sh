@@ -9,11 +9,14 @@ packages=(
   build-essential cmake pkg-config dpkg-dev file openssl curl
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6opengl6-dev
   qt6-webengine-dev
+  qt6-translations-l10n  # Qt's own Chinese texts: standard buttons, file dialogs
+  qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools  # lrelease and lupdate for the command line's translations
+  libfontconfig-dev  # the stamps' default face is chosen by fontconfig's matching
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libgif-dev libtiff-dev
   libexiv2-dev libraw-dev libmagick++-6.q16-dev imagemagick
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libxcb1-dev libx11-xcb-dev
-  fonts-wqy-zenhei adwaita-icon-theme
+  fonts-wqy-zenhei fonts-noto-cjk fonts-arphic-uming adwaita-icon-theme
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libgtest-dev libgmock-dev libbenchmark-dev parallel
   xvfb xauth x11-apps dbus-daemon

@@ -121,7 +121,7 @@ TEST_F(RawNameCli, RenameAndUndoKeepTheBytes)
     ASSERT_EQ(cli({"rename", "--name", "pic#", folder + "/caf\xe9.jpg"}, &out, &err), 0) << err.constData();
     EXPECT_EQ(names(), QList<QByteArray>{"pic0.jpg"});
     const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("journal: (.*)\n")).match(QString::fromUtf8(err));
+        QRegularExpression(QStringLiteral("改名记录：(.*)\n")).match(QString::fromUtf8(err));
     ASSERT_TRUE(m.hasMatch()) << err.constData();
     ASSERT_EQ(cli({"rename", "--undo", m.captured(1).toUtf8()}, &out, &err), 0) << err.constData();
     EXPECT_EQ(names(), QList<QByteArray>{"caf\xe9.jpg"});

@@ -63,7 +63,7 @@ TEST_F(RenamePlan, CliTakenNameFailsThatEntryAndUndoPutsNamesBack)
     EXPECT_EQ(names(), (QStringList{QStringLiteral("1.jpg"), QStringLiteral("3.jpg")}));
     EXPECT_EQ(test::read_all(file(QStringLiteral("1.jpg"))), "one");
     EXPECT_EQ(test::read_all(file(QStringLiteral("3.jpg"))), "two");
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("journal: (.*)\n")).match(err);
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("改名记录：(.*)\n")).match(err);
     ASSERT_TRUE(m.hasMatch()) << err.toStdString();
     ASSERT_EQ(rename({QStringLiteral("--undo"), m.captured(1)}), 0) << err.toStdString();
     EXPECT_EQ(names(), (QStringList{QStringLiteral("1.jpg"), QStringLiteral("2.jpg")}));

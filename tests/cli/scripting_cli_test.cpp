@@ -278,9 +278,9 @@ TEST_F(ScriptingCli, JsonLinesTellOkFailedAndSkippedFiles)
         {good, "ok", nullptr},
         {odd, "ok", nullptr},
         {bad, "failed", "打开出错"},
-        {text, "skipped", "not a picture file"},
-        {missing, "failed", "no such file"},
-        {dir, "failed", "a folder"},
+        {text, "skipped", "不是图片文件"},
+        {missing, "failed", "文件不存在"},
+        {dir, "failed", "文件夹"},
     };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.input.constData());
@@ -456,6 +456,9 @@ TEST_F(ScriptingCli, ProgressLineOnlyOnATerminal)
         write_raw(files.back(), bmp_bytes());
     }
     const QList<QByteArray> convert{"convert", "--to", "gif", "--overwrite"};
+    // In English here (the line reads the same in Chinese with its words translated).
+    const QByteArray messages = qgetenv("LC_MESSAGES");
+    qputenv("LC_MESSAGES", "C");
 
     Outcome r = cli_on_terminal(convert + files);
     EXPECT_EQ(r.code, 0);
@@ -479,6 +482,7 @@ TEST_F(ScriptingCli, ProgressLineOnlyOnATerminal)
     r = cli_on_terminal(convert + files.mid(0, 1));
     EXPECT_EQ(r.code, 0);
     EXPECT_FALSE(r.out.contains("files/s")) << r.out.constData();
+    qputenv("LC_MESSAGES", messages);
 }
 
 }  // namespace

@@ -8,8 +8,15 @@
 #include "tests/editor/editor_test_util.h"
 #include "tests/support/test_support.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -172,6 +179,8 @@ TEST(TextWatermark, ShadowShowsWhereTheLetterDoesNot)
 {
     const Bitmap grey = test::solid(200, 100, {90, 90, 90});
     TextWatermarkSettings s = plain_watermark(QStringLiteral("A"));
+    // Bold, so that the strokes cover whole pixels in a light serif face too.
+    s.bold = true;
     s.shadow = true;
     s.shadow_colour = {0, 0, 255};
     s.shadow_distance = QStringLiteral("2");
@@ -251,6 +260,59 @@ TEST(TextWatermark, StampSizeOnlyForTheActiveTab)
     const TextFont font(text_watermark_font(s.text));
     EXPECT_EQ(on.stamp->width, font.text_width(QStringLiteral("AB")));
     EXPECT_FALSE(uppic(pic, 24, s, ShapeList(), EditorPictures(), EditorTab::DateStamp).stamp.has_value());
+}
+
+// The stand-in for "宋体" draws Chinese and is a text face: a Song (Ming) face
+// where one is installed (the setup installs Noto Serif CJK SC and AR PL
+// UMing), never a maths or symbol face that fontconfig happens to list first.
+TEST(TextFonts, DefaultFaceIsASongStyleChineseFace)
+{
+    const QString face = default_face();
+    for (const char* symbol : {"Math", "Symbol", "Emoji", "Dingbat"})
+        EXPECT_FALSE(face.contains(QLatin1String(symbol), Qt::CaseInsensitive)) << face.toStdString();
+    QFont font(face);
+    font.setPixelSize(24);
+    EXPECT_EQ(QFontInfo(font).family(), face);
+    const QFontMetrics m(font);
+    for (const QChar c : QStringLiteral("宋体水印日期"))
+        EXPECT_TRUE(m.inFontUcs4(c.unicode())) << face.toStdString();
+    bool song_installed = false;
+    for (const QString& f : QFontDatabase::families())
+        song_installed = song_installed || f.startsWith(QLatin1String("Noto Serif CJK")) || f.contains(QLatin1String("UMing"));
+    if (song_installed)
+        EXPECT_TRUE(face.contains(QLatin1String("Serif CJK")) || face.contains(QLatin1String("Ming")) || face == QStringLiteral("宋体"))
+            << face.toStdString();
+    // What a stamp asks for by the Chinese name is drawn in that face.
+    EXPECT_EQ(TextFont(LogicalFont{QStringLiteral("宋体"), -24}).font().family(),
+              QFontDatabase::families().contains(QStringLiteral("宋体")) ? QStringLiteral("宋体") : face);
+}
+
+// A machine with DejaVu and WenQuanYi Zen Hei only (no Song face, as a bare
+// desktop has): the stand-in is the face that draws Chinese, never the maths
+// face that comes first by name. Run in a process of its own, whose fontconfig
+// sees those two folders only.
+TEST(TextFontsDeathTest, WithoutASongFaceAFaceThatDrawsChineseStandsIn)
+{
+    const char* dejavu = "/usr/share/fonts/truetype/dejavu";
+    const char* wqy = "/usr/share/fonts/truetype/wqy";
+    if (!QFileInfo::exists(QString::fromLatin1(dejavu)) || !QFileInfo::exists(QString::fromLatin1(wqy)))
+        GTEST_SKIP() << "DejaVu or WenQuanYi Zen Hei is not installed";
+    test::TempDir tmp;
+    const QString conf = tmp.file(QStringLiteral("fonts.conf"));
+    ASSERT_TRUE(test::write_all(conf, QStringLiteral("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+                                                     "<fontconfig><dir>%1</dir><dir>%2</dir><cachedir>%3</cachedir>\n"
+                                                     "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include></fontconfig>\n")
+                                          .arg(QLatin1String(dejavu), QLatin1String(wqy), tmp.file(QStringLiteral("cache")))
+                                          .toUtf8()));
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
+            const QString face = default_face();
+            std::fprintf(stderr, "face: %s\n", face.toUtf8().constData());
+            std::_Exit(face.startsWith(QLatin1String("WenQuanYi Zen Hei")) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "face: WenQuanYi Zen Hei");
 }
 
 TEST(TextFonts, MissingFaceDrawsInTheDefaultFace)

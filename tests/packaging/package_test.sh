@@ -18,6 +18,10 @@ deb=$(ls "$tmp"/pkg/lumtrex_*_amd64.deb 2>/dev/null | head -n 1)
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 case "$depends" in *libqt6gui6*) ;; *) fail "dependencies not found by dpkg-shlibdeps" ;; esac
+# Qt's own Chinese texts for the standard buttons and dialogs.
+case "$depends" in *qt6-translations-l10n*) ;; *) fail "no dependency on qt6-translations-l10n" ;; esac
+recommends=$(dpkg-deb -f "$deb" Recommends)
+case "$recommends" in *fonts-noto-cjk*fonts-arphic-uming*) ;; *) fail "Song-style CJK fonts not recommended: $recommends" ;; esac
 
 root="$tmp/root"
 dpkg-deb -x "$deb" "$root"
@@ -27,7 +31,8 @@ for f in usr/bin/lumtrex usr/bin/lumtrex-cli \
          usr/share/man/man1/lumtrex-cli.1.gz \
          usr/share/bash-completion/completions/lumtrex-cli \
          usr/share/lumtrex/sample_logo.bmp usr/share/lumtrex/sample_mask.bmp \
-         usr/lib/lumtrex/lumtrex_cli_edit.so; do
+         usr/lib/lumtrex/lumtrex_cli_edit.so \
+         usr/share/lumtrex/translations/lumtrex_zh_CN.qm usr/share/lumtrex/translations/lumtrex_en.qm; do
   [ -e "$root/$f" ] || fail "missing /$f"
 done
 ls "$root"/usr/share/lumtrex/*.zeb > /dev/null || fail "no pattern frames"
@@ -46,7 +51,10 @@ got=$(cd "$tmp/complete" && bash -c 'source "$1"; COMP_WORDS=(lumtrex-cli stills
 
 export XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=offscreen
 cli="$root/usr/bin/lumtrex-cli"
+export LC_ALL=C
 "$cli" --help | grep -q '^Usage: lumtrex-cli' || fail "help"
+# The installed program finds its translations: Chinese under a Chinese locale.
+LC_ALL=zh_CN.UTF-8 "$cli" --help | grep -q '^用法：lumtrex-cli' || fail "help in Chinese"
 "$cli" --help | grep -q -- '--case upper|lower|name-upper|name-lower|ext-upper|ext-lower' || fail "help: rename --case"
 mkdir "$tmp/work"
 cp "$root/usr/share/lumtrex/sample_logo.bmp" "$tmp/work/logo.bmp"

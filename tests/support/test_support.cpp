@@ -32,6 +32,20 @@ struct PrivateDataHome {
 };
 const PrivateDataHome g_data_home;
 
+// The command line speaks the language of its messages locale. The tests read
+// its lines in the program's own Chinese texts, so every program a test starts
+// runs under Chinese messages, whatever the locale of the machine (LANG and
+// the other categories stay: only LC_MESSAGES, which nothing else in the tests
+// reads, decides). A test may choose another locale for its runs.
+struct ChineseMessages {
+    ChineseMessages()
+    {
+        qunsetenv("LC_ALL");
+        qputenv("LC_MESSAGES", "zh_CN.UTF-8");
+    }
+};
+const ChineseMessages g_chinese_messages;
+
 }  // namespace
 
 TempDir::TempDir() : dir_(std::make_unique<QTemporaryDir>())
