@@ -5,6 +5,7 @@
 #include "imaging/codecs/video_reader.h"
 #include "tools/animation/movie_stills.h"
 #include "imaging/files/native_path.h"
+#include "imaging/pixels/exts.h"
 
 namespace lumtrex::cli {
 
@@ -141,14 +142,15 @@ int cmd_stills(const QStringList& args)
 
     StderrPrompt prompt;
     Report report(p, p.files.size() - 1);
+    const QString not_movie = QStringLiteral("not a movie (") + ext_list_text(QLatin1String(kMovieExts)) + u')';
     for (const QString& file : p.files.mid(1)) {
         if (report.refused_unreadable(file))
             continue;
         if (is_movie_file(file)) {
             run.movies << file;
         } else {
-            err_line(file + QStringLiteral(": not a movie (.avi, .mpeg, .mpg, .vob)"));
-            report.skipped(file, QStringLiteral("not a movie (.avi, .mpeg, .mpg, .vob)"));
+            err_line(file + QStringLiteral(": ") + not_movie);
+            report.skipped(file, not_movie);
         }
     }
     if (run.movies.isEmpty()) {

@@ -19,6 +19,10 @@ struct FormatOptions {
     bool overwrite = false;    // write under the target name instead of a new name
     GifPalette gif_palette = GifPalette::Adaptive;
     KeepOriginal keep_original;  // runs on a file the output replaces (keep_original.h)
+    // Convert the colours of a picture with a colour profile to sRGB (to_srgb)
+    // and write it without the profile; otherwise the pixels are written as
+    // they are, with the source's profile where the format holds one.
+    bool to_srgb = false;
 };
 
 enum class FormatResult { Written, LoadFailed, SaveFailed };

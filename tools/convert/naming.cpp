@@ -38,7 +38,7 @@ QString time_stamp_now() { return QDateTime::currentDateTime().toString(QStringL
 bool converter_accepts(const QString& file_name)
 {
     const QString ext = file_ext(file_name);
-    return !ext.isEmpty() && QLatin1String(kPicExts).contains(ext + QLatin1Char(';'));
+    return ext_in_list(ext, QLatin1String(kPicExts)) || ext_in_list(ext, QLatin1String(kToolExts));
 }
 
 }  // namespace lumtrex
