@@ -1,14 +1,18 @@
+// The colour module: to_srgb on lcms2, and the module's one exported function.
+#include "imaging/codecs/colour_module.h"
 #include "imaging/codecs/to_srgb.h"
-
-#ifdef LUMTREX_HAVE_LCMS2
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace lumtrex {
 namespace {
@@ -93,12 +97,33 @@ Transform transform_for(const QByteArray& icc, cmsUInt32Number format)
 }
 
 // Every row of a picture in place, the padding skipped; the transform leaves
-// the bytes of a fourth (alpha) channel alone.
+// the bytes of a fourth (alpha) channel alone. A large picture is shared out
+// in bands over the processor's cores (a 12 MP photo takes a tenth of a second
+// on one): the transform keeps no state between pixels.
 void convert_rows(void* t, Bitmap& bmp)
 {
     const auto stride = cmsUInt32Number(bmp.stride());
-    cmsDoTransformLineStride(t, bmp.data(), bmp.data(), cmsUInt32Number(bmp.width()), cmsUInt32Number(bmp.height()),
-                             stride, stride, 0, 0);
+    const int h = bmp.height();
+    auto band = [&](int from, int to) {
+        cmsDoTransformLineStride(t, bmp.row(from), bmp.row(from), cmsUInt32Number(bmp.width()),
+                                 cmsUInt32Number(to - from), stride, stride, 0, 0);
+    };
+    constexpr std::size_t kBandPixels = std::size_t(1) << 20;
+    const std::size_t bands = std::min<std::size_t>(
+        {std::size_t(std::max(1u, std::thread::hardware_concurrency())), 8,
+         std::size_t(bmp.width()) * std::size_t(h) / kBandPixels + 1, std::size_t(h)});
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < bands; ++k) {
+        const int from = int(std::size_t(h) * k / bands), to = int(std::size_t(h) * (k + 1) / bands);
+        try {
+            helpers.emplace_back(band, from, to);
+        } catch (const std::system_error&) {
+            band(from, to);  // no thread to be had: this one does it
+        }
+    }
+    band(0, int(std::size_t(h) / bands));
+    for (std::thread& th : helpers)
+        th.join();
 }
 
 }  // namespace
@@ -136,17 +161,10 @@ bool to_srgb(Bitmap& bmp, const QByteArray& icc)
     }
 }
 
-bool colour_management_available() { return true; }
-
 }  // namespace lumtrex
 
-#else  // built without lcms2: pictures are shown as they are stored
-
-namespace lumtrex {
-
-bool to_srgb(Bitmap&, const QByteArray&) { return false; }
-bool colour_management_available() { return false; }
-
-}  // namespace lumtrex
-
-#endif
+extern "C" __attribute__((visibility("default"))) const lumtrex::ColourEngine* lumtrex_colour_engine()
+{
+    static const lumtrex::ColourEngine table = {lumtrex::kColourModuleVersion, lumtrex::to_srgb};
+    return &table;
+}

@@ -2,9 +2,11 @@
 // by hand from the colour spaces' definitions (tests/support/icc_fixture.h).
 #include "imaging/codecs/to_srgb.h"
 #include "tests/support/icc_fixture.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -69,6 +71,25 @@ INSTANTIATE_TEST_SUITE_P(Spaces, ToSrgb,
                                            Case{"adobe_24", Space::AdobeRgb, PixelFormat::Bit24},
                                            Case{"adobe_32", Space::AdobeRgb, PixelFormat::Bit32}),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// A photo large enough to be shared out over several threads comes out the
+// same as through one.
+TEST(ToSrgbLarge, BandsMeetExactly)
+{
+    Bitmap big = test::photo_like(1500, 1501);
+    const QByteArray adobe = test::profile_of(Space::AdobeRgb);
+    Bitmap one_row = Bitmap::make(big.width(), 1, PixelFormat::Bit24);
+    Bitmap whole = big;
+    ASSERT_TRUE(to_srgb(whole, adobe));
+    for (int y = 0; y < big.height(); y += 37) {
+        std::copy(big.row(y), big.row(y) + big.width() * 3, one_row.row(0));
+        ASSERT_TRUE(to_srgb(one_row, adobe));
+        EXPECT_TRUE(std::equal(one_row.row(0), one_row.row(0) + big.width() * 3, whole.row(y))) << "row " << y;
+    }
+    for (int y : {0, 500, 1000, 1500})
+        for (int x = 0; x < big.width(); x += 101)
+            EXPECT_LE(distance(whole.pixel(x, y), test::srgb_of(Space::AdobeRgb, big.pixel(x, y))), 1);
+}
 
 // An indexed picture keeps its indices; its palette is converted.
 TEST(ToSrgbPalette, PaletteConverted)
