@@ -29,6 +29,7 @@ TEST(ColourCli, ToSrgbConvertsAndDropsTheProfile)
     QByteArray png;
     ASSERT_TRUE(encode_png_with_profile(pic, png, adobe));
     const Rgb srgb = test::srgb_of(test::Space::AdobeRgb, {30, 190, 120});
+    ASSERT_GT(distance(srgb, {30, 190, 120}), 10) << "a colour that the conversion moves";
 
     const struct {
         const char* to;

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QRadioButton>
 
 #include <cstdlib>
 
