@@ -31,7 +31,8 @@ TEST(ThumbnailColour, TileAndCacheEntryAreSrgb)
         {"phone.jpg", {2000, 1500}, true},  // decoded at an eighth
         {"phone.png", {300, 200}, false},   // decoded whole
     };
-    const ThumbnailCache cache(tmp.file(QStringLiteral("cache")));
+    // The cache's folder as on the desktop: the files beside thumbnails/ are no thumbnails.
+    const ThumbnailCache cache(tmp.file(QStringLiteral("cache/thumbnails/normal")));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Bitmap pic = Bitmap::make(c.size.width(), c.size.height(), PixelFormat::Bit24);

@@ -33,7 +33,7 @@ TEST_F(FormatColour, ToSrgbBoxConvertsAndDropsTheProfile)
     for (bool on : {false, true}) {
         SCOPED_TRACE(on ? "on" : "off");
         ASSERT_TRUE(open({QStringLiteral("phone.jpg")}));
-        auto* box = child<QCheckBox>("CheckBox1");
+        auto* box = child<QCheckBox>("srgbcheck");
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), QStringLiteral("转换为sRGB"));
         box->setChecked(on);
@@ -49,7 +49,7 @@ TEST_F(FormatColour, ToSrgbBoxConvertsAndDropsTheProfile)
 
         // A JPEG keeps the profile unless converted.
         ASSERT_TRUE(open({QStringLiteral("phone.jpg")}));
-        child<QCheckBox>("CheckBox1")->setChecked(on);
+        child<QCheckBox>("srgbcheck")->setChecked(on);
         child<QRadioButton>("jpegcheck")->click();
         w->format_page()->start_button()->click();
         const QStringList jpegs = QDir(folder).entryList({QStringLiteral("phone.JPG_*")});

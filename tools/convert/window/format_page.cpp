@@ -76,9 +76,9 @@ FormatPage::FormatPage(QWidget* parent) : QWidget(parent)
     SpeedButton1->setGeometry(322, 284, 92, 34);
 
     // Pixels are written as they are unless this asks for sRGB (FormatOptions::to_srgb).
-    CheckBox1 = new QCheckBox(QStringLiteral("转换为sRGB"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(322, 334, 96, 22);
+    srgbcheck = new QCheckBox(QStringLiteral("转换为sRGB"), this);
+    srgbcheck->setObjectName(QStringLiteral("srgbcheck"));
+    srgbcheck->setGeometry(322, 334, 96, 22);
 
     connect(targets, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
         if (on)
@@ -118,7 +118,7 @@ FormatOptions FormatPage::options() const
         if (bmp_bits_[std::size_t(i)]->isChecked())
             o.bmp_bits = kBmpBits[i];
     o.overwrite = RadioButton1->isChecked();
-    o.to_srgb = CheckBox1->isChecked();
+    o.to_srgb = srgbcheck->isChecked();
     return o;
 }
 
