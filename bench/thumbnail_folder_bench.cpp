@@ -9,13 +9,18 @@
 //
 // Printed per visit: the wall time to the last tile, the builder thread's CPU
 // time, the floor the builder's 18 ms pause before each thumbnail sets
-// (files x 18 ms), the longest interface-thread stall, and the cache hits; at
+// (files x 18 ms), the interface thread's CPU time, the longest
+// interface-thread stall (overall, and once 50 tiles are in: the switch or
+// refresh that starts a visit re-reads the file list), and the cache hits; at
 // the end the program's peak memory (resident set).
 //
 //   QT_QPA_PLATFORM=offscreen ./build/bench/bench_thumbnail_folder [FILES] [WIDTH HEIGHT]
 //
 // FILES defaults to 1000, the photos to 1600 x 1200 (JPEG, quality 85; sixteen
 // different pictures, each written under many names: a decode costs the same).
+// LUMTREX_BENCH_PHOTOS=<folder> keeps the photos there and uses them again on
+// the next run when that folder already holds exactly FILES of them (the
+// shared cache is always new, so the first visit still decodes every file).
 #include "app/thumbnails/thumbnail_view.h"
 #include "app/window/main_window.h"
 #include "bench/bench_support.h"
@@ -67,10 +72,12 @@ std::map<long, double> thread_cpu()
 struct Visit {
     double wall_s = 0;
     double builder_cpu_s = 0;
+    double ui_cpu_s = 0;          // the interface thread's CPU time over the visit
     double longest_stall_ms = 0;  // wall time between two runs of the event loop
     double longest_busy_ms = 0;   // the interface thread's CPU time between two runs
     double busy_after_s = 0;      // when that was, from the start of the visit
     int busy_tiles = 0;           // and how many tiles were done then
+    double longest_busy_built_ms = 0;  // the same once 50 tiles are in (after the switch or refresh itself)
     int cache_hits = 0;
     int tiles = 0;
 };
@@ -89,16 +96,30 @@ int main(int argc, char** argv)
     const int width = argc > 3 ? std::atoi(argv[2]) : 1600;
     const int height = argc > 3 ? std::atoi(argv[3]) : 1200;
 
-    const QString folder = tmp.filePath(QStringLiteral("pics"));
+    const QString kept = qEnvironmentVariable("LUMTREX_BENCH_PHOTOS");
+    const QString folder = kept.isEmpty() ? tmp.filePath(QStringLiteral("pics")) : QDir(kept).absolutePath();
     QDir().mkpath(folder);
-    std::vector<QByteArray> photos(16);
-    for (std::size_t v = 0; v < photos.size(); ++v)
-        encode_jpeg(bench::photo_like(width, height, int(v)), 85, photos[v]);
-    for (int i = 0; i < files; ++i) {
-        QFile f(folder + QStringLiteral("/photo%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
-        const QByteArray& bytes = photos[std::size_t(i) % photos.size()];
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            return 1;
+    const QStringList present = QDir(folder).entryList({QStringLiteral("photo*.jpg")}, QDir::Files);
+    const QString sized = QStringLiteral("%1x%2").arg(width).arg(height);
+    QFile size_note(folder + QStringLiteral("/size.txt"));
+    const bool reuse = !kept.isEmpty() && present.size() == files && size_note.open(QIODevice::ReadOnly) &&
+                       size_note.readAll().trimmed() == sized.toLatin1();
+    size_note.close();
+    if (!reuse) {
+        for (const QString& name : present)
+            QFile::remove(folder + QLatin1Char('/') + name);
+        std::vector<QByteArray> photos(16);
+        for (std::size_t v = 0; v < photos.size(); ++v)
+            encode_jpeg(bench::photo_like(width, height, int(v)), 85, photos[v]);
+        for (int i = 0; i < files; ++i) {
+            QFile f(folder + QStringLiteral("/photo%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
+            const QByteArray& bytes = photos[std::size_t(i) % photos.size()];
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                return 1;
+        }
+        if (size_note.open(QIODevice::WriteOnly))
+            size_note.write(sized.toLatin1());
+        size_note.close();
     }
 
     const QString ini = tmp.filePath(QStringLiteral("Lumtrex.ini"));
@@ -140,6 +161,8 @@ int main(int argc, char** argv)
                 v.busy_after_s = double(clock.nsecsElapsed()) / 1e9;
                 v.busy_tiles = thumbs.image_count() - 1;
             }
+            if (thumbs.image_count() > 50)
+                v.longest_busy_built_ms = std::max(v.longest_busy_built_ms, (now - beat_cpu) * 1e3);
             beat_cpu = now;
         });
         int ticks = 0;
@@ -157,6 +180,7 @@ int main(int argc, char** argv)
                     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualItemRect(item).center());
             }
         });
+        const double ui_before = bench::thread_seconds();
         clock.start();
         beat.start();
         heartbeat.start();
@@ -171,6 +195,7 @@ int main(int argc, char** argv)
         done.start(10);
         loop.exec();
         v.wall_s = double(clock.nsecsElapsed()) / 1e9;
+        v.ui_cpu_s = bench::thread_seconds() - ui_before;
         heartbeat.stop();
         user.stop();
         for (const auto& [tid, cpu] : thread_cpu())
@@ -185,9 +210,11 @@ int main(int argc, char** argv)
     auto print_visit = [&](const char* name, const Visit& v) {
         const double floor_s = files * 0.018;
         std::printf("%-13s wall %7.2f s  builder CPU %6.2f s  floor + 1.2 x CPU %7.2f s  above floor %6.2f s  "
-                    "longest stall %5.1f ms (busy %5.1f ms at %.2f s, %d tiles done)  tiles %d  from cache %d\n",
-                    name, v.wall_s, v.builder_cpu_s, floor_s + 1.2 * v.builder_cpu_s, v.wall_s - floor_s,
-                    v.longest_stall_ms, v.longest_busy_ms, v.busy_after_s, v.busy_tiles, v.tiles, v.cache_hits);
+                    "interface CPU %6.2f s  longest stall %5.1f ms (busy %5.1f ms at %.2f s, %d tiles done; "
+                    "after 50 tiles %5.1f ms)  tiles %d  from cache %d\n",
+                    name, v.wall_s, v.builder_cpu_s, floor_s + 1.2 * v.builder_cpu_s, v.wall_s - floor_s, v.ui_cpu_s,
+                    v.longest_stall_ms, v.longest_busy_ms, v.busy_after_s, v.busy_tiles, v.longest_busy_built_ms,
+                    v.tiles, v.cache_hits);
         std::fflush(stdout);
     };
 

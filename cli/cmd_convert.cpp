@@ -56,12 +56,11 @@ int cmd_convert(const QStringList& args)
         return 2;
     }
 
-    int jobs = 1;
-    if (!read_jobs(p, jobs))
+    if (!read_jobs(p, opt.jobs))
         return 2;
     const QString stamp = time_stamp();
     Report report(p, p.files.size());
-    for_each_file(p.files, jobs, [&](const QString& file) {
+    for_each_file(p.files, opt.jobs, [&](const QString& file) {
         if (report.refused_unreadable(file))
             return false;
         StderrPrompt prompt(file);

@@ -77,12 +77,11 @@ int cmd_resize(const QStringList& args)
     opt.overwrite = p.flag(QStringLiteral("--overwrite"));
     opt.keep_original = read_keep_original(p);
 
-    int jobs = 1;
-    if (!read_jobs(p, jobs))
+    if (!read_jobs(p, opt.jobs))
         return 2;
     const QString stamp = time_stamp();
     Report report(p, p.files.size());
-    for_each_file(p.files, jobs, [&](const QString& file) {
+    for_each_file(p.files, opt.jobs, [&](const QString& file) {
         if (report.refused_unreadable(file))
             return false;
         StderrPrompt prompt(file);

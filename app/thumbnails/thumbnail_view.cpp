@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace lumtrex {
 
 namespace {
@@ -202,21 +204,40 @@ void ThumbnailView::add_items(const QStringList& names)
     view_->setUpdatesEnabled(true);
 }
 
-int ThumbnailView::item_count() const { return view_->count(); }
-
 QString thumb_item_name(const QListWidgetItem* item) { return item ? item->data(kNameRole).toString() : QString(); }
 
-QString ThumbnailView::item_name(int i) const { return thumb_item_name(view_->item(i)); }
-
-void ThumbnailView::remove_item(int i)
+void ThumbnailView::place(const std::vector<FinishedItem>& done)
 {
-    ListBusy busy(w_.state());
-    delete view_->takeItem(i);
+    for (const FinishedItem& d : done) {
+        const int row = row_of_item(d.item, d.name);
+        if (row < 0)
+            continue;
+        if (d.tile.empty())
+            remove_item(row);
+        else
+            set_tile(row, d.tile);
+    }
 }
 
-void ThumbnailView::set_tile(int i, const Bitmap& tile)
+int ThumbnailView::row_of_item(int at, const QString& name) const
 {
-    QListWidgetItem* item = view_->item(i);
+    // Items only ever leave the view while the builder runs, so an item can
+    // only have moved towards the front.
+    for (int r = std::min(at, view_->count() - 1); r >= 0; --r)
+        if (thumb_item_name(view_->item(r)) == name)
+            return r;
+    return -1;
+}
+
+void ThumbnailView::remove_item(int row)
+{
+    ListBusy busy(w_.state());
+    delete view_->takeItem(row);
+}
+
+void ThumbnailView::set_tile(int row, const Bitmap& tile)
+{
+    QListWidgetItem* item = view_->item(row);
     if (!item)
         return;
     QImage img = to_qimage(tile);
@@ -237,10 +258,17 @@ void ThumbnailView::builder_ended(bool refresh)
 
 // ---- selection, opening, menu ----
 
-int ThumbnailView::list_row_of(const QString& caption) const
+int ThumbnailView::list_row_of(const QString& name, const QString& caption) const
 {
-    const int n = w_.row_count();
+    // The file itself, looked up by its path rather than found by a walk over
+    // the list, which costs a few milliseconds a click in a big folder.
     FileListModel* model = w_.list_model();
+    if (!name.isEmpty()) {
+        const QModelIndex file = model->index(model->rootPath() + QLatin1Char('/') + name);
+        if (file.isValid())
+            return file.row();
+    }
+    const int n = w_.row_count();
     for (int r = 0; r < n; ++r)
         if (model->fileName(w_.row_index(r)) == caption)
             return r;
@@ -272,7 +300,7 @@ void ThumbnailView::selection_changed(const QItemSelection& selected, const QIte
     const auto flags = QItemSelectionModel::Rows;
     QItemSelection off;
     for (const QModelIndex& i : deselected.indexes()) {
-        const int row = list_row_of(i.data(Qt::DisplayRole).toString());
+        const int row = list_row_of(i.data(kNameRole).toString(), i.data(Qt::DisplayRole).toString());
         if (row >= 0)
             off.select(w_.row_index(row), w_.row_index(row));
     }
@@ -285,7 +313,7 @@ void ThumbnailView::selection_changed(const QItemSelection& selected, const QIte
         list->clearSelection();
     QItemSelection on;
     for (const QModelIndex& i : selected.indexes()) {
-        const int row = list_row_of(i.data(Qt::DisplayRole).toString());
+        const int row = list_row_of(i.data(kNameRole).toString(), i.data(Qt::DisplayRole).toString());
         if (row >= 0)
             on.select(w_.row_index(row), w_.row_index(row));
     }
@@ -296,7 +324,7 @@ void ThumbnailView::selection_changed(const QItemSelection& selected, const QIte
 void ThumbnailView::open_item(int item)
 {
     const QListWidgetItem* it = view_->item(item);
-    const int row = it ? list_row_of(it->text()) : -1;
+    const int row = it ? list_row_of(thumb_item_name(it), it->text()) : -1;
     if (row >= 0)
         w_.open_list_item(w_.row_index(row));
 }

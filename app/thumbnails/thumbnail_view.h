@@ -60,11 +60,14 @@ private:
     // ThumbTarget: called by the builder, on this thread.
     void reset_images(const Bitmap& placeholder) override;
     void add_items(const QStringList& names) override;
-    int item_count() const override;
-    QString item_name(int i) const override;
-    void remove_item(int i) override;
-    void set_tile(int i, const Bitmap& tile) override;
+    void place(const std::vector<FinishedItem>& done) override;
     void builder_ended(bool refresh) override;
+
+    // The row of the builder's item `at` named `name`: `at`, or nearer the
+    // front when the view has lost items before it; -1 when it has gone.
+    int row_of_item(int at, const QString& name) const;
+    void remove_item(int row);
+    void set_tile(int row, const Bitmap& tile);
 
     void start_builder(bool refresh);
     void stop_builder();
@@ -72,8 +75,8 @@ private:
     void folder_changed(const QString& path);
     void refreshed();
     void selection_changed(const QItemSelection& selected, const QItemSelection& deselected);
-    // The file-list row of a thumbnail's caption, or -1.
-    int list_row_of(const QString& caption) const;
+    // The file-list row of a thumbnail (its name on disk and its caption), or -1.
+    int list_row_of(const QString& name, const QString& caption) const;
     void open_item(int item);
     void menu_opening();
 

@@ -8,6 +8,7 @@
 
 #include <QCollator>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -19,15 +20,21 @@
 
 namespace lumtrex {
 
-// The hand-over between the worker and the user-interface thread. Shared with
+// The hand-overs between the worker and the user-interface thread. Shared with
 // the queued calls, which may arrive after the builder has gone.
-struct TMYThread::Channel {
+struct TMYThread::Channel : std::enable_shared_from_this<Channel> {
     std::mutex m;
     std::condition_variable cv;
-    std::function<void()> task;  // the pending hand-over
+    std::function<void()> task;  // the pending hand-over that the worker waits for
     bool pending = false;
     bool done = false;
     bool ended = false;  // the worker has finished
+    std::vector<FinishedItem> finished;  // waiting to be placed
+    bool place_posted = false;           // a placing is on its way to the user-interface thread
+
+    // User-interface thread only:
+    ThumbTarget* target = nullptr;  // cleared when the builder goes
+    std::chrono::steady_clock::time_point last_placed{};
 
     // Runs the pending hand-over, if any (user-interface thread).
     void serve()
@@ -48,6 +55,34 @@ struct TMYThread::Channel {
         }
         cv.notify_all();
     }
+
+    // Places the queued finished items (user-interface thread).
+    void place_queued()
+    {
+        std::vector<FinishedItem> batch;
+        {
+            std::lock_guard<std::mutex> l(m);
+            batch.swap(finished);
+            place_posted = false;
+        }
+        last_placed = std::chrono::steady_clock::now();
+        if (target && !batch.empty())
+            target->place(batch);
+    }
+
+    // Places the queued items now, or once kPlaceInterval has passed since the
+    // last placing (user-interface thread); the worker adds to the queue meanwhile.
+    void place_when_due(QObject* context)
+    {
+        const auto due = last_placed + kPlaceInterval;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < due) {
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+            QTimer::singleShot(wait, context, [ch = shared_from_this(), context] { ch->place_when_due(context); });
+            return;
+        }
+        place_queued();
+    }
 };
 
 TMYThread::TMYThread(QObject* ui_context, ThumbTarget& target, QString folder, QString pic_exts,
@@ -61,10 +96,15 @@ TMYThread::TMYThread(QObject* ui_context, ThumbTarget& target, QString folder, Q
       pause_(pause),
       channel_(std::make_shared<Channel>())
 {
+    channel_->target = &target_;
     worker_ = std::thread([this] { run(); });
 }
 
-TMYThread::~TMYThread() { stop(); }
+TMYThread::~TMYThread()
+{
+    stop();
+    channel_->target = nullptr;  // a placing still on its way finds nothing to do
+}
 
 void TMYThread::stop()
 {
@@ -108,6 +148,23 @@ bool TMYThread::on_ui(F&& task)
     return true;
 }
 
+void TMYThread::hand_over(FinishedItem done)
+{
+    const std::shared_ptr<Channel> ch = channel_;
+    bool post;
+    {
+        std::lock_guard<std::mutex> l(ch->m);
+        ch->finished.push_back(std::move(done));
+        post = !ch->place_posted;
+        ch->place_posted = true;
+    }
+    if (post) {
+        QObject* const context = ui_context_;
+        QMetaObject::invokeMethod(
+            context, [ch, context] { ch->place_when_due(context); }, Qt::QueuedConnection);
+    }
+}
+
 bool TMYThread::pause_or_stop()
 {
     std::unique_lock<std::mutex> l(channel_->m);
@@ -130,6 +187,7 @@ void TMYThread::run()
         if (has_kind(name, pic_exts_) && !is_dir(path))
             found.emplace_back(path_for_display(name), name);
     }
+    QStringList names;
     if (!stop_requested()) {
         QCollator order;
         order.setNumericMode(true);
@@ -137,47 +195,44 @@ void TMYThread::run()
             const int c = order.compare(a.first, b.first);
             return c != 0 ? c < 0 : a.first < b.first;
         });
-        QStringList names;
         for (const auto& f : found)
             names << f.second;
         on_ui([&] { target_.add_items(names); });
     }
 
     if (!stop_requested()) {
+        // The items are this builder's own list, in order; only the view can
+        // lose some (deleted files), which place() allows for. `at` counts
+        // the items kept so far, so it is where the next one stands.
         const QString prefix = folder_ + QLatin1Char('/');
-        int count = 0;
-        on_ui([&] { count = target_.item_count(); });
-        for (int i = 0; i < count;) {
+        int at = 0;
+        for (const QString& name : std::as_const(names)) {
             if (pause_or_stop())
                 break;
-            const int current = i++;
-            QString name;
-            on_ui([&] {
-                count = target_.item_count();
-                name = target_.item_name(current);
-            });
-            if (name.isEmpty())
-                continue;
             Thumbnail t;
             try {
                 t = make_thumbnail(prefix + name, cache_.get());
             } catch (const std::bad_alloc&) {
                 t = Thumbnail();
             }
-            if (t.tile.empty()) {
-                // The following item moves into this one's place.
-                on_ui([&] { target_.remove_item(current); });
-                --i;
-                --count;
-                continue;
+            FinishedItem done;
+            done.item = at;
+            done.name = name;
+            if (!t.tile.empty()) {
+                if (t.from_cache)
+                    ++cache_hits_;
+                done.tile = std::move(t.tile);
+                ++at;
             }
-            if (t.from_cache)
-                ++cache_hits_;
-            on_ui([&] { target_.set_tile(current, t.tile); });
+            // Without a tile the item is taken out and the next one moves into its place.
+            hand_over(std::move(done));
         }
     }
 
-    on_ui([&] { target_.builder_ended(refresh_); });
+    on_ui([&] {
+        channel_->place_queued();
+        target_.builder_ended(refresh_);
+    });
     {
         std::lock_guard<std::mutex> l(channel_->m);
         channel_->ended = true;

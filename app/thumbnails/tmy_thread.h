@@ -5,9 +5,14 @@
 // - The builder is created, stopped and destroyed on the user-interface thread.
 // - Its worker thread touches no widget and no state of the window. Every
 //   access to the view, its image list or the file list is a call of
-//   ThumbTarget, which the worker hands to the user-interface thread (a queued
-//   call into `ui_context`'s thread) and waits for. ThumbTarget is therefore
-//   only ever called on the user-interface thread.
+//   ThumbTarget, which runs on the user-interface thread (a queued call into
+//   `ui_context`'s thread). ThumbTarget is therefore only ever called there.
+// - The start (image list, items) and the end are handed over and waited for.
+//   The finished items are not: the worker puts each one in a queue and goes
+//   on with the next file; the user-interface thread places what has gathered
+//   in one go, at most every kPlaceInterval, so a busy interface never holds
+//   the builder up and the view is not changed for every single tile. The
+//   end places whatever is still queued before builder_ended().
 // - What the worker reads without handing over: its own copy of the folder and
 //   of the picture extension list, the cache (immutable), and the stop flag
 //   (std::atomic).
@@ -30,10 +35,21 @@
 #include <chrono>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace lumtrex {
 
 class ThumbnailCache;
+
+// An item the builder has finished, in list order.
+struct FinishedItem {
+    // Where the builder put the item: its index among the items it added,
+    // less the items it took out before it. Items the view lost meanwhile
+    // (deleted files) only move it nearer the front.
+    int item = 0;
+    QString name;  // the name the item was added with
+    Bitmap tile;   // empty: the file could not be decoded and the item goes
+};
 
 // The view side of the builder. Every call runs on the user-interface thread.
 class ThumbTarget {
@@ -44,20 +60,20 @@ public:
     // Appends one item per name (as on disk: imaging/files/native_path.h),
     // each with the placeholder.
     virtual void add_items(const QStringList& names) = 0;
-    virtual int item_count() const = 0;
-    // The name item i was added with; empty when there is no such item.
-    virtual QString item_name(int i) const = 0;
-    // Takes item i (a file that could not be decoded) out of the view.
-    virtual void remove_item(int i) = 0;
-    // Adds the tile to the image list and gives item i its image; an item whose
-    // tile cannot be added keeps the placeholder.
-    virtual void set_tile(int i, const Bitmap& tile) = 0;
+    // Places finished items in order: each tile is added to the image list
+    // and given to its item (an item whose tile cannot be added keeps the
+    // placeholder); an item without a tile is taken out of the view. An item
+    // no longer in the view is passed over.
+    virtual void place(const std::vector<FinishedItem>& done) = 0;
     // The builder ends (by itself or stopped); `refresh`: it was started by refresh.
     virtual void builder_ended(bool refresh) = 0;
 };
 
 class TMYThread {
 public:
+    // The shortest time between two placings of finished items.
+    static constexpr std::chrono::milliseconds kPlaceInterval{40};
+
     // Starts the builder at once for `folder`. `pic_exts` is the ";"-separated
     // picture extension list; `cache` may be null (no shared thumbnails).
     // `ui_context` lives on the user-interface thread, where the hand-overs run.
@@ -83,6 +99,8 @@ private:
     // hand-over was dropped.
     template <typename F>
     bool on_ui(F&& task);
+    // Queues a finished item for the user-interface thread, without waiting.
+    void hand_over(FinishedItem done);
     bool stop_requested() const { return stop_.load(); }
     // Sleeps for the pause; true when a stop was requested meanwhile.
     bool pause_or_stop();

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "app/browser/file_list_model.h"
+#include "app/browser/folder_tree_icons.h"
 #include "app/preview/preview_pane.h"
 #include "app/preview/view_picture.h"
 #include "app/thumbnails/thumbnail_view.h"
@@ -93,6 +94,7 @@ void MainWindow::build_layout()
     // Hidden folders too, as the list shows hidden entries.
     tree_model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives | QDir::Hidden);
     tree_model_->setReadOnly(true);
+    tree_model_->setIconProvider(new FolderTreeIcons(tree_model_));
     tree_model_->setRootPath(QDir::rootPath());
     tree_view_ = new QTreeView(splitter2_);
     tree_view_->setObjectName(QStringLiteral("ShellTreeView1"));

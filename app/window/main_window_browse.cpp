@@ -299,12 +299,19 @@ void MainWindow::item_event(int row, bool selected, const QList<int>& sel)
         no_selection();
         return;
     }
-    const QModelIndex first = row_index(sel.first());
-    if (list_model_->isDir(first)) {
-        set_available(Avail::FileMain, true);
-        return;
-    }
     set_available(Avail::FileMain, true);
+    // Several entries: the renamer takes folders as well as files, so its
+    // command and the count go by every selected entry, whatever comes first.
+    if (sel.size() > 1) {
+        set_available(Avail::Rename, true);
+        if (const auto kb = parse_size_kb(list_model_->size_text(row_index(row))))
+            sel_kb_.add(row, *kb);
+        panel0_->setText(multi_file_status(int(sel.size()), sel_kb_.total()));
+        panel1_->setText(path_status(folder_));
+    }
+    // A selection that starts with a folder has no file to show or step from.
+    if (list_model_->isDir(row_index(sel.first())))
+        return;
     set_available(Avail::FileList, true);
 
     // Persistent: the list may change while pending events run below.
@@ -322,11 +329,6 @@ void MainWindow::item_event(int row, bool selected, const QList<int>& sel)
         panel1_->setText(path_status(list_model_->filePath(item)));
     } else {
         set_available(Avail::QuickMain, true);
-        set_available(Avail::Rename, true);
-        if (const auto kb = parse_size_kb(list_model_->size_text(item)))
-            sel_kb_.add(row, *kb);
-        panel0_->setText(multi_file_status(int(sel.size()), sel_kb_.total()));
-        panel1_->setText(path_status(folder_));
     }
     set_available(Avail::Previous, true);
     set_available(Avail::Next, true);

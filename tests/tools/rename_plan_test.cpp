@@ -266,15 +266,33 @@ TEST_F(RenamePlan, UnsafeNamesAreRefusedNamingTheEntry)
     };
     for (const Case& c : cases) {
         const RenameOptions o = opts(c.name, c.ext);
-        const std::vector<UnsafeRow> bad = unsafe_rows(build_plan(entries({"a.jpg"}), o), o);
+        std::vector<PlanRow> plan = build_plan(entries({"a.jpg"}), o);
+        const std::vector<UnsafeRow> bad = unsafe_rows(plan, o);
         ASSERT_FALSE(bad.empty()) << c.name.toStdString();
-        if (c.template_row)
+        if (c.template_row) {
             EXPECT_EQ(bad.front().row, -1);
-        else
-            EXPECT_TRUE(bad.front().text.contains(QStringLiteral("a.jpg"))) << bad.front().text.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(bad.front().text.contains(QStringLiteral("a.jpg"))) << bad.front().text.toStdString();
+        // The preview's mark is the same verdict with the same words, and a
+        // run handed such a plan anyway renames nothing.
+        EXPECT_EQ(mark_unsafe(plan), 1);
+        EXPECT_EQ(plan[0].unsafe, bad.front().text);
+        QString why;
+        const RunReport rep = run_plan(plan, QString(), [&](const PlanRow&, const QString& w) {
+            why = w;
+            return true;
+        });
+        EXPECT_EQ(rep.renamed, 0);
+        EXPECT_EQ(rep.failed, 1);
+        EXPECT_TRUE(plan[0].unsafe.endsWith(why)) << why.toStdString();
+        EXPECT_EQ(content("a.jpg"), "A");
     }
     const RenameOptions fine = opts(QString(250, QLatin1Char('x')) + QStringLiteral("#"));
-    EXPECT_TRUE(unsafe_rows(build_plan(entries({"a.jpg"}), fine), fine).empty());
+    std::vector<PlanRow> fine_plan = build_plan(entries({"a.jpg"}), fine);
+    EXPECT_TRUE(unsafe_rows(fine_plan, fine).empty());
+    EXPECT_EQ(mark_unsafe(fine_plan), 0);
+    EXPECT_TRUE(fine_plan[0].unsafe.isEmpty());
 }
 
 TEST_F(RenamePlan, JournalUndoRestoresAndRefusesChangedEntries)

@@ -1,6 +1,7 @@
 #include "tools/batch/ordered_run.h"
 
 #include "imaging/prompt.h"
+#include "tools/batch/work_pool.h"
 
 #include <QHash>
 
@@ -105,10 +106,9 @@ OrderedRun::OrderedRun(int count, int jobs, Work work, std::vector<std::vector<i
       after_(std::move(after)),
       items_(std::size_t(count_))
 {
-    const int threads = std::clamp(jobs, 1, std::max(1, count_));
-    threads_.reserve(std::size_t(threads));
-    for (int t = 0; t < threads; ++t)
-        threads_.emplace_back([this] { worker(); });
+    // The pool of the command line's --jobs, on a thread of its own so that
+    // the owner's thread stays free; that thread is one of the workers.
+    pool_ = std::thread([this, jobs] { run_parallel(count_, jobs, [this](int i) { work_item(i); }); });
 }
 
 OrderedRun::~OrderedRun()
@@ -119,8 +119,7 @@ OrderedRun::~OrderedRun()
         closing_ = true;
     }
     changed_.notify_all();
-    for (std::thread& t : threads_)
-        t.join();
+    pool_.join();
 }
 
 bool OrderedRun::may_start(int i) const
@@ -134,27 +133,28 @@ bool OrderedRun::may_start(int i) const
     return true;
 }
 
-void OrderedRun::worker()
+void OrderedRun::work_item(int i)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [this] { return stop_ || next_ >= count_ || may_start(next_); });
-        if (stop_ || next_ >= count_)
-            return;
-        const int i = next_++;
-        lock.unlock();
-        ItemPrompt prompt(*this, i);
-        bool ok = false;
-        try {
-            ok = work_(i, prompt);
-        } catch (...) {
-            ok = false;
-        }
-        lock.lock();
-        items_[std::size_t(i)].done = true;
-        items_[std::size_t(i)].ok = ok;
-        changed_.notify_all();
+    // The pool hands the items out in order; they also start in order, each
+    // once the items it depends on are done and the owner is near enough.
+    changed_.wait(lock, [this, i] { return stop_ || (next_ == i && may_start(i)); });
+    if (stop_)
+        return;
+    next_ = i + 1;
+    changed_.notify_all();
+    lock.unlock();
+    ItemPrompt prompt(*this, i);
+    bool ok = false;
+    try {
+        ok = work_(i, prompt);
+    } catch (...) {
+        ok = false;
     }
+    lock.lock();
+    items_[std::size_t(i)].done = true;
+    items_[std::size_t(i)].ok = ok;
+    changed_.notify_all();
 }
 
 void OrderedRun::post(int i, std::function<void(Prompt&)> show, bool blocking)

@@ -33,7 +33,8 @@ public:
     // Runs on a worker; returns false for an item that failed.
     using Work = std::function<bool(int index, Prompt& prompt)>;
 
-    // Starts `jobs` workers over items 0..count-1. `after[i]`, when given, lists
+    // Starts `jobs` workers of the pool the command line's --jobs uses
+    // (work_pool.h) over items 0..count-1. `after[i]`, when given, lists
     // earlier items that must have finished before item i starts (items that
     // write a file item i reads or writes, or read one it writes), so that
     // several workers write the same files as one. A worker runs at most
@@ -77,7 +78,7 @@ private:
     };
     class ItemPrompt;
 
-    void worker();
+    void work_item(int i);  // on a worker of the pool
     bool may_start(int i) const;  // with the lock
     bool ready_for_owner() const;  // with the lock
     // Records an event of item i; blocking ones wait until handled.
@@ -95,7 +96,7 @@ private:
     bool handed_ = false;  // head_ was handed over by the last poll()
     bool stop_ = false;
     bool closing_ = false;  // the destructor runs: nothing more is shown
-    std::vector<std::thread> threads_;
+    std::thread pool_;  // runs the pool (run_parallel) until every item returned
 };
 
 }  // namespace lumtrex

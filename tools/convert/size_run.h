@@ -22,6 +22,7 @@ struct SizeOptions {
     int jpeg_quality = 80;
     GifPalette gif_palette = GifPalette::Adaptive;
     KeepOriginal keep_original;  // runs on a file the output replaces (keep_original.h)
+    int jobs = 1;  // files worked on at once by the shared pool (work_pool.h): --jobs, the window's workers box
 };
 
 enum class SizeResult {

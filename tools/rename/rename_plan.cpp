@@ -165,17 +165,20 @@ int mark_clashes(std::vector<PlanRow>& plan)
 
 namespace {
 
-long name_max(const QByteArray& dir, std::map<QByteArray, long>& cache)
-{
-    auto it = cache.find(dir);
-    if (it != cache.end())
+// folder_name_max of each folder once per plan.
+class NameMaxCache {
+public:
+    long of(const QByteArray& dir)
+    {
+        auto it = cache_.find(dir);
+        if (it == cache_.end())
+            it = cache_.emplace(dir, folder_name_max(dir)).first;
         return it->second;
-    long m = ::pathconf(dir.constData(), _PC_NAME_MAX);
-    if (m <= 0)
-        m = NAME_MAX;
-    cache[dir] = m;
-    return m;
-}
+    }
+
+private:
+    std::map<QByteArray, long> cache_;
+};
 
 bool has_control(const QString& s)
 {
@@ -185,35 +188,64 @@ bool has_control(const QString& s)
     return false;
 }
 
+QString row_text(const PlanRow& r, NameMaxCache& max)
+{
+    if (r.unchanged())
+        return QString();
+    const QString why = unsafe_name_reason(r.new_name, max.of(r.entry.dir));
+    return why.isEmpty() ? QString() : QStringLiteral("“%1”：%2").arg(display_name(r.entry.name), why);
+}
+
 }  // namespace
+
+long folder_name_max(const QByteArray& dir)
+{
+    const long m = ::pathconf(dir.constData(), _PC_NAME_MAX);
+    return m > 0 ? m : NAME_MAX;
+}
+
+QString unsafe_name_reason(const QByteArray& n, long name_max)
+{
+    if (n.isEmpty())
+        return QStringLiteral("新名称为空");
+    if (n == "." || n == "..")
+        return QStringLiteral("新名称“%1”不能用作文件名").arg(QString::fromLatin1(n));
+    if (n.contains('/'))
+        return QStringLiteral("新名称“%1”含有“/”").arg(display_name(n));
+    if (n.contains('\0'))
+        return QStringLiteral("新名称含有空字符");
+    if (n.size() > name_max)
+        return QStringLiteral("新名称长 %1 字节，超过文件系统允许的 %2 字节").arg(n.size()).arg(name_max);
+    return QString();
+}
+
+int mark_unsafe(std::vector<PlanRow>& plan)
+{
+    NameMaxCache max;
+    int marked = 0;
+    for (PlanRow& r : plan) {
+        r.unsafe = row_text(r, max);
+        marked += !r.unsafe.isEmpty();
+    }
+    return marked;
+}
+
+QString unsafe_template_text(const RenameOptions& opt)
+{
+    if (has_control(opt.name_template) || has_control(opt.ext_template))
+        return QStringLiteral("模板含有控制字符（如换行），不能用于文件名");
+    return QString();
+}
 
 std::vector<UnsafeRow> unsafe_rows(const std::vector<PlanRow>& plan, const RenameOptions& opt)
 {
     std::vector<UnsafeRow> out;
-    if (has_control(opt.name_template) || has_control(opt.ext_template))
-        out.push_back({-1, QStringLiteral("模板含有控制字符（如换行），不能用于文件名")});
-    std::map<QByteArray, long> max_cache;
-    for (std::size_t i = 0; i < plan.size(); ++i) {
-        const PlanRow& r = plan[i];
-        if (r.unchanged())
-            continue;
-        const QByteArray& n = r.new_name;
-        QString why;
-        if (n.isEmpty())
-            why = QStringLiteral("新名称为空");
-        else if (n == "." || n == "..")
-            why = QStringLiteral("新名称“%1”不能用作文件名").arg(QString::fromLatin1(n));
-        else if (n.contains('/'))
-            why = QStringLiteral("新名称“%1”含有“/”").arg(display_name(n));
-        else if (n.contains('\0'))
-            why = QStringLiteral("新名称含有空字符");
-        else if (n.size() > name_max(r.entry.dir, max_cache))
-            why = QStringLiteral("新名称长 %1 字节，超过文件系统允许的 %2 字节")
-                      .arg(n.size())
-                      .arg(name_max(r.entry.dir, max_cache));
-        if (!why.isEmpty())
-            out.push_back({int(i), QStringLiteral("“%1”：%2").arg(display_name(r.entry.name), why)});
-    }
+    if (const QString t = unsafe_template_text(opt); !t.isEmpty())
+        out.push_back({-1, t});
+    NameMaxCache max;
+    for (std::size_t i = 0; i < plan.size(); ++i)
+        if (const QString t = row_text(plan[i], max); !t.isEmpty())
+            out.push_back({int(i), t});
     return out;
 }
 

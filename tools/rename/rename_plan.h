@@ -31,6 +31,7 @@ struct PlanRow {
     Entry entry;
     QByteArray new_name;
     Clash clash = Clash::None;
+    QString unsafe;  // why new_name cannot be used (mark_unsafe), empty when it can
     bool unchanged() const { return entry.name == new_name; }
 };
 
@@ -60,12 +61,25 @@ QString unchanged_names_text();
 // one new name. Returns the number of marked rows.
 int mark_clashes(std::vector<PlanRow>& plan);
 
+// The one rule for new names: why `name` cannot be given to an entry of a
+// folder whose names hold at most `name_max` bytes (empty, "." or "..", a "/"
+// or a NUL byte, too long); empty when it can.
+QString unsafe_name_reason(const QByteArray& name, long name_max);
+// The longest name the file system of `dir` takes, in bytes.
+long folder_name_max(const QByteArray& dir);
+// Sets PlanRow::unsafe on every row that changes its name by that rule
+// ("“old”：reason"). Returns the number of marked rows.
+int mark_unsafe(std::vector<PlanRow>& plan);
+
 // A row whose new name cannot be used as a file name, or a template that
-// would put control characters into names.
+// would put control characters into names: what stops a run before anything
+// is renamed.
 struct UnsafeRow {
     int row;        // -1 for a template
     QString text;   // the message, naming the entry
 };
 std::vector<UnsafeRow> unsafe_rows(const std::vector<PlanRow>& plan, const RenameOptions& opt);
+// The message for the template part of that refusal; empty when the templates are fine.
+QString unsafe_template_text(const RenameOptions& opt);
 
 }  // namespace lumtrex::rename

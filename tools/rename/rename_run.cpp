@@ -94,6 +94,10 @@ RunReport run_plan(const std::vector<PlanRow>& plan, const QString& journal_dir,
         const QByteArray from = join(row.entry.dir, row.entry.name);
         const QByteArray to = join(row.entry.dir, row.new_name);
         QString why = row.entry.problem;
+        // A name the plan should have refused never reaches the file system:
+        // with a "/" it would move the entry into another folder.
+        if (why.isEmpty())
+            why = unsafe_name_reason(row.new_name, folder_name_max(row.entry.dir));
         if (why.isEmpty() && rename_no_replace(from, to, &why, method)) {
             ++rep.renamed;
             if (!journal_tried) {

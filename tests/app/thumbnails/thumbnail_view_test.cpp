@@ -308,6 +308,50 @@ TEST_F(ThumbnailView, FolderChangeDuringABuildStartsOverForTheNewFolder)
     EXPECT_EQ(thumbs().image_of(1), 2);
 }
 
+TEST_F(ThumbnailView, TilesPlacedInGroupsEachReachTheirOwnItem)
+{
+    // Sixty pictures of sixty colours; five files cannot be decoded (their
+    // items go). While the tiles arrive, several at a time, the user deletes
+    // two thumbnails: one done and one still waiting. Every other item ends
+    // with the tile of its own file, numbered in list order.
+    auto colour = [](int i) {
+        return Rgb{std::uint8_t(20 + 3 * i), std::uint8_t(240 - 3 * i), std::uint8_t((i * 53) % 256)};
+    };
+    auto name_of = [](int i) { return QStringLiteral("p%1.png").arg(i, 2, 10, QLatin1Char('0')); };
+    QStringList kept;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 13 == 5) {
+            write(name_of(i), "no picture");
+            continue;
+        }
+        QByteArray png;
+        ASSERT_TRUE(encode_png(solid(80, 60, colour(i)), png));
+        write(name_of(i), png);
+        kept << name_of(i);
+    }
+    open();
+    thumbs().set_pause(15ms);
+    switch_view();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thumbs().image_count() >= 6; }, 20000));
+    for (const QString& gone : {kept.first(), kept.at(kept.size() - 3)}) {
+        const int i = item_of(gone);
+        ASSERT_GE(i, 0) << gone.toStdString();
+        delete view().takeItem(i);
+        kept.removeOne(gone);
+    }
+    ASSERT_TRUE(wait_built());
+
+    EXPECT_EQ(captions(), kept);
+    int last_image = 0;
+    for (int item = 0; item < view().count(); ++item) {
+        const int image = thumbs().image_of(item);
+        EXPECT_GT(image, last_image) << item;
+        last_image = image;
+        const int i = view().item(item)->text().mid(1, 2).toInt();
+        EXPECT_EQ(image_pixel(thumbs().image(image), 32, 32), colour(i)) << view().item(item)->text().toStdString();
+    }
+}
+
 TEST_F(ThumbnailView, RefreshRebuildsWithTheButtonOffMeanwhile)
 {
     write_jpeg(QStringLiteral("a.jpg"), 200, 150);

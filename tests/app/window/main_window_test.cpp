@@ -294,6 +294,56 @@ TEST_F(MainWindowTest, CommandsFollowWhatIsSelected)
     }
 }
 
+// Folders list first, so "select all" in a folder with subfolders starts
+// with one: the renamer takes folders like files, and the count covers them.
+TEST_F(MainWindowTest, RenameAndCountTakeFoldersLikeFiles)
+{
+    QDir().mkpath(file(QStringLiteral("album")));
+    QDir().mkpath(file(QStringLiteral("trips")));
+    write_sized(QStringLiteral("k10.dat"), 10 * 1024);
+    write_sized(QStringLiteral("k20.dat"), 20 * 1024);
+    open();
+    plug_all();
+    struct Case {
+        const char* what;
+        QStringList clicks;  // the first plain, the rest with Ctrl
+        bool rename;
+        QString count;       // first status panel
+    };
+    const Case cases[] = {
+        {"one folder", {QStringLiteral("album")}, false, QString()},
+        {"two folders", {QStringLiteral("album"), QStringLiteral("trips")}, true, QStringLiteral("2 Files Selected    ")},
+        {"folder, then files",
+         {QStringLiteral("album"), QStringLiteral("k10.dat"), QStringLiteral("k20.dat")},
+         true,
+         QStringLiteral("3 Files Selected    容量：30KB")},
+        {"file, then a folder", {QStringLiteral("k20.dat"), QStringLiteral("trips")}, true,
+         QStringLiteral("2 Files Selected    容量：20KB")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        click(c.clicks.first());
+        for (int i = 1; i < c.clicks.size(); ++i)
+            click(c.clicks[i], Qt::ControlModifier);
+        for (const char* n : {"ToolButton1", "N37", "N10"})
+            EXPECT_EQ(enabled(n), c.rename) << n;
+        if (!c.count.isEmpty()) {
+            EXPECT_EQ(w->panel_text(0), c.count);
+            EXPECT_EQ(w->panel_text(1), QStringLiteral("路径：") + folder);
+        }
+        EXPECT_TRUE(enabled("ToolButton6"));
+    }
+    // The files picked after a folder count in the total: taking one away
+    // and adding another folder leaves the other file's size.
+    click(QStringLiteral("album"));
+    click(QStringLiteral("k10.dat"), Qt::ControlModifier);
+    click(QStringLiteral("k20.dat"), Qt::ControlModifier);
+    click(QStringLiteral("k10.dat"), Qt::ControlModifier);
+    click(QStringLiteral("trips"), Qt::ControlModifier);
+    EXPECT_TRUE(enabled("ToolButton1"));
+    EXPECT_EQ(w->panel_text(0), QStringLiteral("3 Files Selected    容量：20KB"));
+}
+
 TEST_F(MainWindowTest, NextAndPreviousStepOverNonPicturesAndStopAtTheEnds)
 {
     write(QStringLiteral("a.jpg"), jpeg_bytes(40, 30));

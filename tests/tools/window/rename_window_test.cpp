@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -218,6 +219,56 @@ TEST_F(RenameWindow, RefusalsRenameNothing)
     EXPECT_TRUE(prompt.shown.isEmpty());
     EXPECT_TRUE(accepted());
     EXPECT_TRUE(exists(QStringLiteral("a_new.jpg")) && exists(QStringLiteral("b_new.jpg")));
+}
+
+// Names "确定" would refuse are marked in the preview as they are typed, red
+// with the reason as a tip, and the refusal names the first of them.
+TEST_F(RenameWindow, UnsafeNewNamesAreMarkedBeforeTheyAreRefused)
+{
+    make(QStringLiteral("a.jpg"));
+    make(QStringLiteral("b.jpg"));
+    open({QStringLiteral("a.jpg"), QStringLiteral("b.jpg")});
+    QAbstractItemModel* m = get<QTreeView>("ListView1")->model();
+    auto* label = get<QLabel>("ClashLabel");
+    struct Case {
+        QString name, ext;
+        QString reason;  // in every row's tip; empty: the rows are fine
+    } cases[] = {
+        {QStringLiteral("../up#"), QStringLiteral("*"), QStringLiteral("含有“/”")},
+        {QStringLiteral("."), QString(), QStringLiteral("新名称“.”不能用作文件名")},
+        {QStringLiteral(".."), QString(), QStringLiteral("新名称“..”不能用作文件名")},
+        {QString(), QString(), QStringLiteral("新名称为空")},
+        {QString(300, QLatin1Char('x')) + QStringLiteral("#"), QStringLiteral("*"), QStringLiteral("超过文件系统允许的")},
+        {QStringLiteral("up#"), QStringLiteral("*"), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        type("Edit1", c.name);
+        type("Edit2", c.ext);
+        ASSERT_EQ(m->rowCount(), 2);
+        for (int r = 0; r < 2; ++r) {
+            const QVariant colour = m->index(r, 1).data(Qt::ForegroundRole);
+            const QString tip = m->index(r, 1).data(Qt::ToolTipRole).toString();
+            if (c.reason.isEmpty()) {
+                EXPECT_FALSE(colour.isValid());
+                EXPECT_TRUE(tip.isEmpty());
+            } else {
+                EXPECT_EQ(colour.value<QBrush>().color(), QColor(200, 0, 0));
+                EXPECT_TRUE(tip.contains(c.reason)) << tip.toStdString();
+            }
+        }
+        EXPECT_EQ(label->text().isEmpty(), c.reason.isEmpty()) << label->text().toStdString();
+    }
+    type("Edit1", QStringLiteral("../up#"));
+    type("Edit2", QStringLiteral("*"));
+    EXPECT_EQ(label->text(), QStringLiteral("2 个新名称不能用作文件名（红色），确定时将被拒绝"));
+    press("Button1");
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].startsWith(QStringLiteral("“a.jpg”：新名称“../up0.jpg”含有“/”")))
+        << prompt.shown[0].toStdString();
+    EXPECT_FALSE(accepted());
+    EXPECT_TRUE(exists(QStringLiteral("a.jpg")) && exists(QStringLiteral("b.jpg")));
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("up0.jpg"))));
 }
 
 // Step 0: both rows show 0.jpg, marked; the second rename fails and asks.

@@ -13,11 +13,15 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
+
+#include <algorithm>
 
 namespace lumtrex {
 
@@ -43,7 +47,7 @@ public:
 }  // namespace
 
 ConvertWindow::ConvertWindow(ConvertHost host, Prompt& prompt, QWidget* parent)
-    : QDialog(parent), host_(std::move(host)), prompt_(prompt), jobs_(default_jobs())
+    : QDialog(parent), host_(std::move(host)), prompt_(prompt)
 {
     setObjectName(QStringLiteral("TPICCOV"));
     setWindowTitle(QStringLiteral("图片转换"));
@@ -57,20 +61,39 @@ ConvertWindow::ConvertWindow(ConvertHost host, Prompt& prompt, QWidget* parent)
     PageControl1->addTab(format_, QStringLiteral("格式转换"));
     PageControl1->addTab(size_, QStringLiteral("分辨率转换"));
 
-    // The progress panel, over both pages.
+    // The workers of a run, for both pages: beside the page tabs, where
+    // neither page's layout has to make room for it.
+    auto* workers = new QWidget(PageControl1);
+    auto* workers_row = new QHBoxLayout(workers);
+    workers_row->setContentsMargins(0, 0, 4, 2);
+    workers_row->addWidget(new QLabel(QStringLiteral("同时处理"), workers));
+    SpinEdit1 = new QSpinBox(workers);
+    SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
+    SpinEdit1->setRange(1, default_jobs());
+    SpinEdit1->setValue(default_jobs());
+    SpinEdit1->setSuffix(QStringLiteral(" 个文件"));
+    SpinEdit1->setToolTip(QStringLiteral("同时转换的文件数，最多每个处理器核一个（同命令行的 --jobs）"));
+    workers_row->addWidget(SpinEdit1);
+    PageControl1->setCornerWidget(workers, Qt::TopRightCorner);
+
+    // The progress panel, over both pages: the bar shows files done of all,
+    // the line under it the file being worked on.
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
     panel->setAutoFillBackground(true);
-    panel->setGeometry(54, 190, 320, 80);
+    panel->setGeometry(54, 178, 320, 104);
     Panel1 = panel;
     panel_label_ = new QLabel(QStringLiteral("正在处理,请等待..."), panel);
     panel_label_->setGeometry(16, 12, 288, 24);
     ProgressBar1 = new QProgressBar(panel);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(16, 42, 288, 22);
-    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setAlignment(Qt::AlignCenter);
+    file_label_ = new QLabel(panel);
+    file_label_->setObjectName(QStringLiteral("FileLabel"));
+    file_label_->setGeometry(16, 70, 288, 22);
     Panel1->hide();
 
     connect(format_->start_button(), &QPushButton::clicked, this, &ConvertWindow::SpeedButton2Click);
@@ -81,6 +104,10 @@ ConvertWindow::ConvertWindow(ConvertHost host, Prompt& prompt, QWidget* parent)
 }
 
 ConvertWindow::~ConvertWindow() = default;
+
+void ConvertWindow::set_jobs(int jobs) { SpinEdit1->setValue(jobs); }
+
+int ConvertWindow::jobs() const { return SpinEdit1->value(); }
 
 void ConvertWindow::open_window()
 {
@@ -111,7 +138,7 @@ bool ConvertWindow::FormActivate()
         // The sizes of the files the size list shows, read on the workers and
         // taken back in list order.
         std::vector<std::pair<int, int>> sizes(std::size_t(names.size()));
-        OrderedRun reading(int(names.size()), jobs_, [&](int i, Prompt& p) {
+        OrderedRun reading(int(names.size()), jobs(), [&](int i, Prompt& p) {
             const QString& name = names[i];
             if (!size_run_accepts(name))
                 return true;
@@ -174,6 +201,7 @@ void ConvertWindow::SpeedButton2Click()
     if (running())
         return;
     FormatOptions opt = format_->options();
+    opt.jobs = jobs();
     if (host_.gif_palette)
         opt.gif_palette = host_.gif_palette();
     if (host_.keep_original)
@@ -189,7 +217,7 @@ void ConvertWindow::SpeedButton2Click()
     }
     const QString dir = conv_dir_;
     OrderedRun run(
-        n, jobs_,
+        n, opt.jobs,
         [=](int i, Prompt& p) {
             try {
                 return convert_file(dir, sources[i], opt, stamp, p) == FormatResult::Written;
@@ -212,6 +240,7 @@ void ConvertWindow::SpeedButton3Click()
         return;
     }
     opt.jpeg_quality = format_->quality();
+    opt.jobs = jobs();
     if (host_.gif_palette)
         opt.gif_palette = host_.gif_palette();
     if (host_.keep_original)
@@ -226,7 +255,7 @@ void ConvertWindow::SpeedButton3Click()
     }
     const QString dir = conv_dir_;
     OrderedRun run(
-        n, jobs_,
+        n, opt.jobs,
         [=](int i, Prompt& p) {
             SizeResult r = SizeResult::ResampleFailed;
             try {
@@ -246,8 +275,10 @@ void ConvertWindow::drive(OrderedRun& run, QTableWidget* list, QPushButton* star
     {
         BusyCursor busy;
         start->setEnabled(false);
-        ProgressBar1->setRange(0, list->rowCount());
-        ProgressBar1->setValue(list->rowCount());
+        SpinEdit1->setEnabled(false);
+        const int total = list->rowCount();
+        ProgressBar1->setRange(0, total);
+        show_progress(list, total);
         Panel1->raise();
         Panel1->show();
         run_ = &run;
@@ -263,17 +294,30 @@ void ConvertWindow::drive(OrderedRun& run, QTableWidget* list, QPushButton* star
                 continue;
             }
             list->removeRow(0);
-            ProgressBar1->setValue(list->rowCount());
+            show_progress(list, total);
             emit rowFinished(list->rowCount());
             QCoreApplication::processEvents();
         }
         run_ = nullptr;
         start->setEnabled(true);
+        SpinEdit1->setEnabled(true);
         Panel1->hide();
     }
     done(QDialog::Accepted);
     if (host_.refresh)
         host_.refresh();
+}
+
+void ConvertWindow::show_progress(QTableWidget* list, int total)
+{
+    const int waiting = list->rowCount();
+    // The bar empties as the run goes on; its text gives the place of the
+    // file being worked on in the run.
+    ProgressBar1->setValue(waiting);
+    ProgressBar1->setFormat(QStringLiteral("%1 / %2").arg(std::min(total - waiting + 1, total)).arg(total));
+    const QString name = waiting > 0 ? list->item(0, 0)->text() : QString();
+    file_label_->setText(file_label_->fontMetrics().elidedText(name, Qt::ElideMiddle, file_label_->width()));
+    file_label_->setToolTip(name);
 }
 
 void ConvertWindow::reject()

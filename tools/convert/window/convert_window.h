@@ -14,6 +14,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QTableWidget;
 
@@ -39,9 +40,10 @@ public:
     // converted ("没有选中图片文件..." has been shown).
     bool FormActivate();
 
-    // Workers of a run; one per core unless set.
-    void set_jobs(int jobs) { jobs_ = jobs; }
-    int jobs() const { return jobs_; }
+    // Workers of a run (the box "同时处理", 1 ... one per core; all cores at
+    // first, then kept between openings).
+    void set_jobs(int jobs);
+    int jobs() const;
 
     FormatPage* format_page() const { return format_; }
     SizePage* size_page() const { return size_; }
@@ -66,6 +68,9 @@ private:
     // first row of `list` for each; then closes the window and refreshes the
     // main list.
     void drive(OrderedRun& run, QTableWidget* list, QPushButton* start);
+    // The progress panel: "k / n" for the file the run waits on (the first
+    // row still listed) and its name.
+    void show_progress(QTableWidget* list, int total);
 
     ConvertHost host_;
     Prompt& prompt_;
@@ -75,10 +80,11 @@ private:
     QWidget* Panel1;
     QLabel* panel_label_;
     QProgressBar* ProgressBar1;
+    QLabel* file_label_;   // FileLabel: the file being worked on
+    QSpinBox* SpinEdit1;   // workers of a run
 
     QString conv_dir_;
     bool conv_cancel_ = false;
-    int jobs_;
     OrderedRun* run_ = nullptr;  // the run in progress
 };
 

@@ -26,7 +26,7 @@ QVariant RenamePreviewModel::data(const QModelIndex& index, int role) const
     if (!plan_ || !index.isValid() || index.row() >= int(plan_->size()))
         return {};
     const rename::PlanRow& r = (*plan_)[index.row()];
-    const bool marked = r.clash != Clash::None || !r.entry.problem.isEmpty();
+    const bool marked = r.clash != Clash::None || !r.entry.problem.isEmpty() || !r.unsafe.isEmpty();
     switch (role) {
     case Qt::DisplayRole:
         return rename::display_name(index.column() == 0 ? r.entry.name : r.new_name);
@@ -35,6 +35,8 @@ QVariant RenamePreviewModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         if (!r.entry.problem.isEmpty())
             return r.entry.problem;
+        if (!r.unsafe.isEmpty())
+            return r.unsafe;
         if (r.clash == Clash::Existing)
             return QStringLiteral("已有同名的文件或文件夹，改名时将出错");
         if (r.clash == Clash::Duplicate)

@@ -1,5 +1,6 @@
 // The preview list's rows: old name and new name of each plan row; rows
-// whose new name clashes are shown in red with the reason as a tip.
+// whose new name cannot be used or clashes are shown in red with the reason
+// as a tip.
 #pragma once
 
 #include "tools/rename/rename_plan.h"

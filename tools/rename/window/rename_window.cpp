@@ -247,16 +247,24 @@ void RenameWindow::rebuild_preview()
         return;
     BusyCursor busy;
     list_view1_->setUpdatesEnabled(false);
-    plan_ = build_plan(entries_, options());
-    const int marked = mark_clashes(plan_);
+    const RenameOptions opt = options();
+    plan_ = build_plan(entries_, opt);
+    const int unsafe = mark_unsafe(plan_);
+    mark_clashes(plan_);
     model_->set_plan(&plan_);
     list_view1_->setUpdatesEnabled(true);
-    int problems = 0;
+    // Rows that "确定" refuses outright, and rows whose rename will fail.
+    int failing = 0;
     for (const PlanRow& r : plan_)
-        problems += r.clash == Clash::None && !r.entry.problem.isEmpty();
-    clash_label_->setText(marked + problems
-                              ? QStringLiteral("%1 个新名称已被占用或重复（红色），改名时将出错").arg(marked + problems)
-                              : QString());
+        failing += r.unsafe.isEmpty() && (r.clash != Clash::None || !r.entry.problem.isEmpty());
+    QString text = unsafe_template_text(opt);
+    if (text.isEmpty() && unsafe && failing)
+        text = QStringLiteral("%1 个新名称不能用作文件名，%2 个已被占用或重复（红色）").arg(unsafe).arg(failing);
+    else if (text.isEmpty() && unsafe)
+        text = QStringLiteral("%1 个新名称不能用作文件名（红色），确定时将被拒绝").arg(unsafe);
+    else if (text.isEmpty() && failing)
+        text = QStringLiteral("%1 个新名称已被占用或重复（红色），改名时将出错").arg(failing);
+    clash_label_->setText(text);
 }
 
 // ---- start and step ------------------------------------------------------------
