@@ -40,7 +40,7 @@ const char* const kUsage =
     "  stills sheet|frames|gif [--start N] [--end N] [--interval N] [--width N] [--height N]\n"
     "         [--rows N] [--cols N] [--gap N] [--gif-palette adaptive|system|web] -o DIR FILE...\n"
     "                                    contact sheets, numbered stills or one GIF from movies\n"
-    "                                    (.mp4, .mkv, .mov, .avi, .mpg, ... any that FFmpeg reads);\n"
+    "                                    (.mp4 .m4v .mov .mkv .webm .wmv .flv .3gp .ts .avi .mpeg .mpg .vob);\n"
     "                                    positions are frame numbers, 0 the first frame shown\n"
     "\n"
     "Options of every command:\n"
