@@ -33,10 +33,10 @@ int cmd_convert(const QStringList& args)
 {
     const ParsedArgs p = parse_args(args, {QStringLiteral("--jobs"), QStringLiteral("--to"), QStringLiteral("--quality"),
                                            QStringLiteral("--bmp-bits"), QStringLiteral("--gif-palette")},
-                                    {QStringLiteral("--overwrite"), QStringLiteral("--no-trash")});
+                                    {QStringLiteral("--overwrite"), QStringLiteral("--no-trash"), QStringLiteral("--to-srgb")});
     const QString usage = Say::tr(
         "usage: lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] "
-        "[--gif-palette adaptive|system|web] [--overwrite] [--no-trash] FILE...");
+        "[--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] FILE...");
     if (!p.error.isEmpty())
         return refuse(p, usage);
     FormatOptions opt;
@@ -46,6 +46,7 @@ int cmd_convert(const QStringList& args)
         return refuse(p, usage);
     opt.target = *target;
     opt.overwrite = p.flag(QStringLiteral("--overwrite"));
+    opt.to_srgb = p.flag(QStringLiteral("--to-srgb"));
     opt.keep_original = read_keep_original(p);
     if (!read_quality(p, 1, 100, opt.jpeg_quality) || !read_gif_palette(p, opt.gif_palette))
         return 2;

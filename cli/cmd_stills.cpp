@@ -6,6 +6,7 @@
 #include "imaging/codecs/video_reader.h"
 #include "tools/animation/movie_stills.h"
 #include "imaging/files/native_path.h"
+#include "imaging/pixels/exts.h"
 
 namespace lumtrex::cli {
 
@@ -142,14 +143,15 @@ int cmd_stills(const QStringList& args)
 
     StderrPrompt prompt;
     Report report(p, p.files.size() - 1);
+    const QString movie_exts = ext_list_text(QLatin1String(kMovieExts));
     for (const QString& file : p.files.mid(1)) {
         if (report.refused_unreadable(file))
             continue;
         if (is_movie_file(file)) {
             run.movies << file;
         } else {
-            err_line(Say::tr("%1: not a movie (.avi, .mpeg, .mpg, .vob)").arg(file));
-            report.skipped(file, Say::tr("not a movie (.avi, .mpeg, .mpg, .vob)"));
+            err_line(Say::tr("%1: not a movie (%2)").arg(file, movie_exts));
+            report.skipped(file, Say::tr("not a movie (%1)").arg(movie_exts));
         }
     }
     if (run.movies.isEmpty()) {

@@ -29,9 +29,7 @@ QString crop_empty_text(const QString& source)
 
 bool editor_accepts(const QString& path)
 {
-    static const QStringList exts = {QStringLiteral(".tga"), QStringLiteral(".bmp"), QStringLiteral(".jpg"),
-                                     QStringLiteral(".jpeg"), QStringLiteral(".gif")};
-    return exts.contains(file_ext(path));
+    return has_kind(path, QLatin1String(kToolExts));
 }
 
 bool save_rendered(const QString& source, const QString& target, Bitmap& rendered, int pic_bits,

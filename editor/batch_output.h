@@ -18,8 +18,8 @@ namespace lumtrex {
 
 class Prompt;
 
-// True for the files the editor takes: ".tga", ".bmp", ".jpg", ".jpeg", ".gif"
-// (extension compared in lower case).
+// True for the files the editor takes: those of kToolExts (JPEG, BMP, Targa,
+// GIF, PNG, TIFF, HEIC, AVIF, WebP, JPEG XL), extension compared in lower case.
 bool editor_accepts(const QString& path);
 
 // Saves a rendered picture: crops it when the crop is enabled, then savepic at

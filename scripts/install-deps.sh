@@ -16,6 +16,7 @@ packages=(
   libexiv2-dev libraw-dev libmagick++-6.q16-dev imagemagick
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libxcb1-dev libx11-xcb-dev
+  liblcms2-dev  # colour profiles shown in sRGB
   fonts-wqy-zenhei fonts-noto-cjk fonts-arphic-uming adwaita-icon-theme
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libgtest-dev libgmock-dev libbenchmark-dev parallel

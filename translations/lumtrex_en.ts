@@ -52,7 +52,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>usage: lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] [--gif-palette adaptive|system|web] [--overwrite] [--no-trash] FILE...</source>
+        <source>usage: lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] [--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] FILE...</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -213,11 +213,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1: not a movie (.avi, .mpeg, .mpg, .vob)</source>
+        <source>%1: not a movie (%2)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>not a movie (.avi, .mpeg, .mpg, .vob)</source>
+        <source>not a movie (%1)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>

@@ -52,8 +52,8 @@
         <translation>无法读取：</translation>
     </message>
     <message>
-        <source>usage: lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] [--gif-palette adaptive|system|web] [--overwrite] [--no-trash] FILE...</source>
-        <translation>用法：lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] [--gif-palette adaptive|system|web] [--overwrite] [--no-trash] 文件...</translation>
+        <source>usage: lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] [--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] FILE...</source>
+        <translation>用法：lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] [--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] 文件...</translation>
     </message>
     <message>
         <source>--bmp-bits takes 1, 4, 8, 16, 24 or 32</source>
@@ -218,12 +218,12 @@
         <translation>%1: 文件夹不存在</translation>
     </message>
     <message>
-        <source>%1: not a movie (.avi, .mpeg, .mpg, .vob)</source>
-        <translation>%1: 不是影片（.avi、.mpeg、.mpg、.vob），已跳过</translation>
+        <source>%1: not a movie (%2)</source>
+        <translation>%1: 不是影片（%2），已跳过</translation>
     </message>
     <message>
-        <source>not a movie (.avi, .mpeg, .mpg, .vob)</source>
-        <translation>不是影片（.avi、.mpeg、.mpg、.vob）</translation>
+        <source>not a movie (%1)</source>
+        <translation>不是影片（%1）</translation>
     </message>
     <message>
         <source>(end - start) / interval is 0: nothing to take</source>

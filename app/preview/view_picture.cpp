@@ -1,9 +1,11 @@
 #include "app/preview/view_picture.h"
 
 #include "app/preview/preview_fit.h"
+#include "imaging/codecs/icc_profile.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/codecs/picture_header.h"
+#include "imaging/codecs/to_srgb.h"
 #include "imaging/pixels/exts.h"
 
 namespace lumtrex {
@@ -34,6 +36,7 @@ bool load_reduced(AppState& st, const QString& path, int box_w, int box_h)
     ImageResult r = decode_jpeg_scaled(bytes, eighths, &stored);
     if (!r.ok() || stored != QSize(header->width, header->height))
         return false;
+    to_srgb(r.bitmap, icc_profile_of(bytes));
     st.preview_bmp = std::move(r.bitmap);
     st.view_bmp = Bitmap();
     st.view_pending = path;
@@ -51,6 +54,7 @@ std::optional<PixelFormat> load_view(AppState& st, const QString& path, int box_
     ImageResult r = load_preview(path);
     if (!r.ok())
         return std::nullopt;
+    to_srgb(r.bitmap, r.icc);
     set_view(st, std::move(r.bitmap));
     return r.depth;
 }
@@ -62,6 +66,7 @@ bool full_view(AppState& st)
     ImageResult r = load_preview(st.view_pending);
     if (!r.ok() || r.bitmap.width() != st.view_w || r.bitmap.height() != st.view_h)
         return false;  // the file changed meanwhile: the preview keeps what it shows
+    to_srgb(r.bitmap, r.icc);
     set_view(st, std::move(r.bitmap));
     return true;
 }

@@ -14,8 +14,9 @@ namespace lumtrex {
 // the box shows reduced is decoded at the smallest DCT scale whose picture still
 // covers the place it is stretched into (preview_bmp, with view_bmp pending);
 // its size and depth come from its header. Every other file is read by
-// load_preview into view_bmp. The depth of the picture, or nothing (the state
-// unchanged) when the file cannot be read.
+// load_preview into view_bmp. A picture with a colour profile is converted to
+// sRGB (to_srgb), as the screen shows it. The depth of the picture, or nothing
+// (the state unchanged) when the file cannot be read.
 std::optional<PixelFormat> load_view(AppState& st, const QString& path, int box_w, int box_h);
 
 // Makes view_bmp the whole picture, decoding the pending file; false when there

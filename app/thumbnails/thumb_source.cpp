@@ -1,8 +1,10 @@
 #include "app/thumbnails/thumb_source.h"
 
 #include "app/thumbnails/thumb_tile.h"
+#include "imaging/codecs/icc_profile.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"
+#include "imaging/codecs/to_srgb.h"
 #include "imaging/pixels/exts.h"
 #include "platform/thumbnail_cache.h"
 
@@ -35,6 +37,7 @@ ThumbPicture decode_for_thumbnail(const QString& path)
             return out;
         out.picture = std::move(r.bitmap);
         out.full_size = full;
+        out.icc = icc_profile_of(bytes);
         return out;
     }
     ImageResult r = load_any(path);
@@ -42,6 +45,7 @@ ThumbPicture decode_for_thumbnail(const QString& path)
         return out;
     out.full_size = QSize(r.bitmap.width(), r.bitmap.height());
     out.picture = std::move(r.bitmap);
+    out.icc = std::move(r.icc);
     return out;
 }
 
@@ -66,6 +70,8 @@ Thumbnail make_thumbnail(const QString& path, const ThumbnailCache* cache)
     Bitmap small = box == QSize(flat.width(), flat.height())
                        ? std::move(flat)
                        : reduce_to(flat, box.width(), box.height());
+    // Converted once reduced: the same colours at a fraction of the work.
+    to_srgb(small, pic.icc);
     if (stamp && !small.empty() && (whole || std::max(small.width(), small.height()) >= ThumbnailCache::kSize))
         cache->store(path, *stamp, small, pic.full_size);
     out.tile = thumbnail_tile(small, pic.full_size, no_image());

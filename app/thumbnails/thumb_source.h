@@ -4,6 +4,7 @@
 
 #include "imaging/pixels/bitmap.h"
 
+#include <QByteArray>
 #include <QSize>
 #include <QString>
 
@@ -15,6 +16,7 @@ class ThumbnailCache;
 struct ThumbPicture {
     Bitmap picture;   // the file's picture, possibly reduced (a JPEG decoded at n / 8)
     QSize full_size;  // the picture's own size
+    QByteArray icc;   // the file's colour profile; empty when it has none
     bool ok() const { return !picture.empty() && full_size.width() > 0 && full_size.height() > 0; }
 };
 
@@ -35,7 +37,9 @@ struct Thumbnail {
 // decoding; otherwise the file is decoded and, when the result is a faithful
 // thumbnail (at least 128 pixels on its longer side, or the whole picture), the
 // entry is written for the next time. Both ways give the same tile: it is always
-// made from the picture reduced to the cache's 128 pixels.
+// made from the picture reduced to the cache's 128 pixels, in sRGB (to_srgb)
+// when the file has a colour profile, as the file managers sharing the cache
+// expect.
 Thumbnail make_thumbnail(const QString& path, const ThumbnailCache* cache);
 
 }  // namespace lumtrex

@@ -281,6 +281,7 @@ void Tbatpic::uppic()
         return;
     RenderJob job;
     job.source = source_;
+    job.icc = source_icc_;
     job.pic_bits = pic_bits_;
     job.settings = settings();
     job.shapes = shapes_;

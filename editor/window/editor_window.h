@@ -175,6 +175,7 @@ private:
     // State.
     std::shared_ptr<const Bitmap> source_;  // the unedited picture of the shown row
     QString source_path_;                   // the file source_ was loaded from; empty without one
+    QByteArray source_icc_;                 // its colour profile: the canvas shows it converted to sRGB
     int pic_bits_ = 24;
     Bitmap work_;                           // the last rendered picture
     int work_bits_ = 24;

@@ -12,6 +12,7 @@
 #include "imaging/animation/gif_writer.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/codecs/savepic.h"
+#include "imaging/codecs/to_srgb.h"
 #include "imaging/files/native_path.h"
 #include "imaging/pixels/depth.h"
 #include "imaging/pixels/exts.h"
@@ -207,8 +208,12 @@ void Tbatpic::tell_failures(const QList<QPair<QString, QString>>& failures)
 
 void Tbatpic::list_emptied()
 {
-    if (host_.show_result)
-        host_.show_result(work_bmp());
+    if (host_.show_result) {
+        // The main window's preview shows it as the canvas did: in sRGB.
+        Bitmap shown = work_bmp();
+        to_srgb(shown, source_icc_);
+        host_.show_result(shown);
+    }
     close();
     work_ = Bitmap();
     canvas_->set_rendered(QImage());

@@ -129,6 +129,7 @@ bool Tbatpic::showpic(int row)
         // would take it for this row's.
         source_.reset();
         source_path_.clear();
+        source_icc_.clear();
         worker_->discard();
         work_ = Bitmap();
         canvas_->show_failure(QString::fromUtf8(kLoadFailedText));
@@ -138,6 +139,7 @@ bool Tbatpic::showpic(int row)
     pic_bits_ = pic_bits_for(pic.depth);
     source_ = std::make_shared<const Bitmap>(std::move(pic.bitmap));
     source_path_ = path;
+    source_icc_ = std::move(pic.icc);
     unmark_row(item);
     canvas_->picture_loaded(source_->width(), source_->height());
     crop_->set_picture_size(source_->width(), source_->height());

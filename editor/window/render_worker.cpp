@@ -1,5 +1,7 @@
 #include "editor/window/render_worker.h"
 
+#include "imaging/codecs/to_srgb.h"
+
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -39,10 +41,15 @@ RenderOutput RenderWorker::render(const RenderJob& job)
     out.result = uppic(*job.source, job.pic_bits, job.settings, job.shapes, *job.pictures, job.tab);
     const Bitmap& pic = out.result.picture;
     if (!pic.empty()) {
-        if (pic.format() == PixelFormat::Bit24)
-            out.display = pic.wrap().convertToFormat(QImage::Format_RGB32);
-        else
-            out.display = to_24(pic).wrap().convertToFormat(QImage::Format_RGB32);
+        Bitmap shown;  // the picture in sRGB, when its source has a profile to convert from
+        if (!job.icc.isEmpty()) {
+            shown = to_24(pic);
+            if (!to_srgb(shown, job.icc))
+                shown = Bitmap();
+        }
+        const Bitmap& flat = shown.empty() ? pic : shown;
+        out.display = (flat.format() == PixelFormat::Bit24 ? flat.wrap() : to_24(flat).wrap())
+                          .convertToFormat(QImage::Format_RGB32);
     }
     return out;
 }

@@ -18,6 +18,7 @@ namespace lumtrex {
 
 struct RenderJob {
     std::shared_ptr<const Bitmap> source;
+    QByteArray icc;  // the source's colour profile: `display` is converted from it to sRGB
     int pic_bits = 24;
     EditorSettings settings;
     ShapeList shapes;
@@ -28,7 +29,10 @@ struct RenderJob {
 struct RenderOutput {
     quint64 generation = 0;
     RenderResult result;
-    QImage display;  // the rendered picture, ready to paint (RGB32)
+    // The rendered picture, ready to paint (RGB32): in sRGB, as the screen shows
+    // colours, when the source has a colour profile (result.picture keeps the
+    // source's colours, for the file).
+    QImage display;
 };
 
 class RenderWorker : public QObject {

@@ -4,6 +4,7 @@
 
 #include "imaging/pixels/bitmap.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace lumtrex {
@@ -13,6 +14,9 @@ struct ImageResult {
     // Pixel format of the decoded picture as the depth table sees it.
     PixelFormat depth = PixelFormat::Bit24;
     QString error;  // empty on success
+    // The colour profile (ICC bytes) the file carries: the pixels mean colours
+    // in it. Empty when it has none.
+    QByteArray icc;
 
     bool ok() const { return error.isEmpty() && !bitmap.empty(); }
 

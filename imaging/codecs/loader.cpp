@@ -2,6 +2,7 @@
 
 #include "imaging/codecs/bmp_codec.h"
 #include "imaging/codecs/gif_codec.h"
+#include "imaging/codecs/icc_profile.h"
 #include "imaging/codecs/magick_codec.h"
 #include "imaging/codecs/png_codec.h"
 #include "imaging/codecs/raw_codec.h"
@@ -73,6 +74,15 @@ bool in(const QString& ext, std::initializer_list<const char*> list)
         if (ext == QLatin1String(e))
             return true;
     return false;
+}
+
+// A decoded picture with the colour profile the file's bytes carry, unless its
+// decoder gave it one already.
+ImageResult with_profile(ImageResult r, const QByteArray& bytes)
+{
+    if (r.ok() && r.icc.isEmpty())
+        r.icc = icc_profile_of(bytes);
+    return r;
 }
 
 // The preview shows bilevel pictures at 1 bit and everything else at 24 bits
@@ -160,7 +170,7 @@ ImageResult load_preview(const QString& path)
     QString error;
     if (!read_file_bytes(path, bytes, &error))
         return ImageResult::fail(error);
-    ImageResult r = decode_by_ext(ext, bytes, JpegScale::Full);
+    ImageResult r = with_profile(decode_by_ext(ext, bytes, JpegScale::Full), bytes);
     if (ext == QLatin1String("gif"))
         return r;  // the GIF's first frame stays at 8 bits
     return to_preview_depth(std::move(r));
@@ -195,7 +205,7 @@ ImageResult load_registered(const QString& path, JpegScale jpeg_scale)
     QString error;
     if (!read_file_bytes(path, bytes, &error))
         return ImageResult::fail(error);
-    return decode_by_ext(ext, bytes, jpeg_scale);
+    return with_profile(decode_by_ext(ext, bytes, jpeg_scale), bytes);
 }
 
 ImageResult load_any(const QString& path)

@@ -1,6 +1,7 @@
 #include "imaging/pixels/exts.h"
 
 #include <QFileInfo>
+#include <QStringList>
 
 namespace lumtrex {
 
@@ -12,6 +13,12 @@ const char* const kPicExts =
 
 const char* const kConvExts =
     "*.jpg;*.jpeg;*.gif;*.tif;*.pcx;*.png;*.bmp;*.tga;*.pxm;*.ppm;*.pgm;*.pbm;*.jp2;*.j2k;*.dcx";
+
+const char* const kToolExts =
+    "*.jpg;*.jpeg;*.bmp;*.tga;*.gif;*.png;*.tif;*.tiff;*.heic;*.heif;*.avif;*.webp;*.jxl";
+
+const char* const kMovieExts =
+    "*.avi;*.mpeg;*.mpg;*.vob;*.mp4;*.m4v;*.mov;*.mkv;*.webm;*.wmv;*.flv;*.3gp;*.ts";
 
 QString file_ext(const QString& path)
 {
@@ -36,5 +43,16 @@ bool ext_in_list(const QString& ext, const QString& list)
 }
 
 bool has_kind(const QString& path, const QString& list) { return ext_in_list(file_ext(path), list); }
+
+QString ext_list_text(const QString& list)
+{
+    QStringList exts;
+    for (QStringView e : QStringView(list).split(QLatin1Char(';'))) {
+        e = e.trimmed();
+        if (e.startsWith(QLatin1Char('*')) && e.size() > 1)
+            exts << e.mid(1).toString();
+    }
+    return exts.join(QStringLiteral(", "));
+}
 
 }  // namespace lumtrex

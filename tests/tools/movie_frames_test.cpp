@@ -103,6 +103,12 @@ const Kind kKinds[] = {
     {"late_h264.mp4", "mp4", AV_CODEC_ID_H264, 3, 40, 0, 25},
     {"edit.mp4", "mp4", AV_CODEC_ID_MPEG4, 0, -3, 3, 12},        // an edit list cuts 3 frames
     {"edit_b.mov", "mov", AV_CODEC_ID_H264, 3, -5, 5, 25},       // the same with B-frames
+    {"h264_b.m4v", "mp4", AV_CODEC_ID_H264, 3, 0, 0, 25},        // what phones and iTunes write
+    {"phone.3gp", "3gp", AV_CODEC_ID_H264, 3, 0, 0, 25},
+    {"h264_b.ts", "mpegts", AV_CODEC_ID_H264, 3, 0, 0, 25},      // a camcorder's or a TV recording's stream
+    {"vp8.webm", "webm", AV_CODEC_ID_VP8, 0, 0, 0, 12},
+    {"wmv8.wmv", "asf", AV_CODEC_ID_WMV2, 0, 0, 0, 12},
+    {"spark.flv", "flv", AV_CODEC_ID_FLV1, 0, 0, 0, 12},
 };
 
 constexpr int kFrames = 90;

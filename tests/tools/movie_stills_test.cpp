@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -230,9 +231,10 @@ TEST_F(MovieStills, OneGifOfTwoMovies)
 
 TEST_F(MovieStills, OnlyMovieFilesAreTaken)
 {
-    for (const char* name : {"a.avi", "b.MPG", "c.mpeg", "d.Vob", "dir/e.avi"})
+    for (const char* name : {"a.avi", "b.MPG", "c.mpeg", "d.Vob", "dir/e.avi", "f.mp4", "g.M4V", "h.mov", "i.mkv",
+                             "j.webm", "k.wmv", "l.flv", "m.3gp", "n.ts"})
         EXPECT_TRUE(is_movie_file(QString::fromLatin1(name))) << name;
-    for (const char* name : {"a.jpg", "b.mp4", "avi", "c.avi.txt", ".jpg"})
+    for (const char* name : {"a.jpg", "avi", "c.avi.txt", ".jpg", "song.mp3", "clip.mp4.part"})
         EXPECT_FALSE(is_movie_file(QString::fromLatin1(name))) << name;
     EXPECT_FALSE(stills_would_run(StillsCommand::Sheet, {}, 0));
 }
@@ -376,6 +378,51 @@ TEST_F(MovieStills, CommandLineWritesTheSameFiles)
                         {QStringLiteral("stills"), QStringLiteral("sheet"), QStringLiteral("-o"), cli_out,
                          tmp.file(QStringLiteral("a.jpg"))}),
               0);
+}
+
+// Movies as they come today, made by the ffmpeg program from a clip whose frames
+// spell their numbers: H.264 with B-frames in MP4, MPEG-4 with B-frames in
+// Matroska. The command line takes its stills at the exact positions.
+TEST_F(MovieStills, CommandLineTakesExactStillsFromMp4AndMkv)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        GTEST_SKIP() << "the ffmpeg program is not installed";
+    const QString source = movie(QStringLiteral("source.avi"), 60);
+    const struct {
+        const char* name;
+        QStringList codec;
+    } cases[] = {
+        {"clip.mp4", {"-c:v", "libx264", "-bf", "3", "-g", "25", "-crf", "8", "-pix_fmt", "yuv420p"}},
+        {"clip.mkv", {"-c:v", "mpeg4", "-bf", "2", "-g", "12", "-q:v", "2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString clip = tmp.file(QString::fromLatin1(c.name));
+        QString err;
+        const int made = test::run(QStringLiteral("ffmpeg"),
+                                   QStringList{"-v", "error", "-nostdin", "-i", source} + c.codec + QStringList{clip},
+                                   nullptr, &err);
+        ASSERT_EQ(made, 0) << err.toStdString();
+        const QString dir = tmp.file(QString::fromLatin1(c.name) + QStringLiteral(".out"));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        ASSERT_EQ(test::run(QStringLiteral(LUMTREX_CLI),
+                            {QStringLiteral("stills"), QStringLiteral("frames"), QStringLiteral("--start"),
+                             QStringLiteral("3"), QStringLiteral("--end"), QStringLiteral("59"),
+                             QStringLiteral("--interval"), QStringLiteral("7"), QStringLiteral("--width"),
+                             QStringLiteral("32"), QStringLiteral("-o"), dir, clip},
+                            nullptr, &err),
+                  0)
+            << err.toStdString();
+        const QStringList stills = QDir(dir).entryList(QDir::Files);
+        ASSERT_EQ(stills.size(), 8);  // 3, 10, ..., 52
+        for (int n = 0; n < 8; ++n) {
+            const Bitmap b = read_bmp(dir + QLatin1Char('/') + QString::fromLatin1(c.name) + QString::number(n) +
+                                      QStringLiteral(".bmp"));
+            ASSERT_EQ(b.width(), 32);
+            EXPECT_EQ(b.height(), 24);
+            EXPECT_EQ(position_of(b.pixel(16, 12)), 3 + 7 * n) << "still " << n;
+        }
+    }
 }
 
 // A movie cut off in the middle is reported by name, and what it gave is kept:

@@ -1,4 +1,5 @@
 #include "tools/convert/naming.h"
+#include "tools/convert/size_run.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,19 @@ TEST(ConvertNaming, AcceptsWhatThePictureListHoldsFollowedBySemicolon)
     EXPECT_FALSE(converter_accepts(QStringLiteral("noext")));
     // The last entry has no ";" after it, so videos are not converted.
     EXPECT_FALSE(converter_accepts(QStringLiteral("clip.wmv")));
+}
+
+// Both pages take the pictures of today, in any case, as they take JPEG and BMP.
+TEST(ConvertNaming, BothPagesTakePngTiffAndTodaysFormats)
+{
+    for (const char* name : {"a.png", "b.TIF", "c.tiff", "d.heic", "e.HEIF", "f.avif", "g.webp", "h.jxl", "i.jpg", "j.bmp"}) {
+        EXPECT_TRUE(converter_accepts(QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(size_run_accepts(QString::fromLatin1(name))) << name;
+    }
+    for (const char* name : {"a.txt", "b.mp4", "png", "c.png.part"}) {
+        EXPECT_FALSE(converter_accepts(QString::fromLatin1(name))) << name;
+        EXPECT_FALSE(size_run_accepts(QString::fromLatin1(name))) << name;
+    }
 }
 
 }  // namespace

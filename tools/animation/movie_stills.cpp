@@ -275,9 +275,7 @@ private:
 
 bool is_movie_file(const QString& path)
 {
-    const QString ext = file_ext(path);
-    return ext == QLatin1String(".avi") || ext == QLatin1String(".mpeg") || ext == QLatin1String(".mpg") ||
-           ext == QLatin1String(".vob");
+    return has_kind(path, QLatin1String(kMovieExts));
 }
 
 std::optional<std::int64_t> field_number(const QString& text)

@@ -23,7 +23,8 @@ extern const char* const kSheetFolderCaption;   // "请选择保存影片截图�
 extern const char* const kSequenceFolderCaption;
 extern const char* const kGifFolderCaption;
 
-// The files the tool takes: ".avi", ".mpeg", ".mpg" and ".vob", in any case.
+// The files the tool takes: those of kMovieExts (.avi, .mpeg, .mpg, .vob, .mp4,
+// .mkv, .mov, ...), in any case.
 bool is_movie_file(const QString& path);
 
 // The integer a field holds: optional blanks, an optional sign and decimal

@@ -3,6 +3,7 @@
 #include "imaging/codecs/icc_profile.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/codecs/savepic.h"
+#include "imaging/codecs/to_srgb.h"
 #include "imaging/pixels/depth.h"
 #include "imaging/prompt.h"
 
@@ -35,6 +36,10 @@ FormatResult convert_file(const QString& dir, const QString& source_name, const 
     save.gif_palette = opt.gif_palette;
     save.keep_original = opt.keep_original;
     save.icc_profile = icc_profile_of_file(src);
+    if (opt.to_srgb) {
+        to_srgb(loaded.bitmap, save.icc_profile);
+        save.icc_profile.clear();
+    }
     if (!savepic(QDir(dir).filePath(target), out_path, loaded.bitmap, save, prompt))
         return FormatResult::SaveFailed;
     if (written)

@@ -20,6 +20,10 @@ struct FormatOptions {
     GifPalette gif_palette = GifPalette::Adaptive;
     KeepOriginal keep_original;  // runs on a file the output replaces (keep_original.h)
     int jobs = 1;  // files worked on at once by the shared pool (work_pool.h): --jobs, the window's workers box
+    // Convert the colours of a picture with a colour profile to sRGB (to_srgb)
+    // and write it without the profile; otherwise the pixels are written as
+    // they are, with the source's profile where the format holds one.
+    bool to_srgb = false;
 };
 
 enum class FormatResult { Written, LoadFailed, SaveFailed };

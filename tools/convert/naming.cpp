@@ -38,7 +38,10 @@ QString time_stamp_now() { return QDateTime::currentDateTime().toString(QStringL
 bool converter_accepts(const QString& file_name)
 {
     const QString ext = file_ext(file_name);
-    return !ext.isEmpty() && QLatin1String(kPicExts).contains(ext + QLatin1Char(';'));
+    // Tested with the ";" after it, as the list has always been read: the last
+    // entry (a video) is left out.
+    return (!ext.isEmpty() && QLatin1String(kPicExts).contains(ext + QLatin1Char(';'))) ||
+           ext_in_list(ext, QLatin1String(kToolExts));
 }
 
 }  // namespace lumtrex

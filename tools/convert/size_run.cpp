@@ -20,9 +20,7 @@ const char* const kZeroSizeText = "宽或高不能为零!";
 
 bool size_run_accepts(const QString& file)
 {
-    static const QStringList exts = {QStringLiteral(".gif"), QStringLiteral(".tga"), QStringLiteral(".bmp"),
-                                     QStringLiteral(".jpg"), QStringLiteral(".jpeg")};
-    return exts.contains(file_ext(file));
+    return has_kind(file, QLatin1String(kToolExts));
 }
 
 QString resize_output_path(const QString& path, bool overwrite, const QString& stamp)

@@ -34,7 +34,8 @@ enum class SizeResult {
 
 extern const char* const kZeroSizeText;  // "宽或高不能为零!"
 
-// The files whose size the converter lists: GIF, Targa, BMP and JPEG.
+// The files whose size the converter lists: those of kToolExts (GIF, Targa,
+// BMP, JPEG, PNG, TIFF, HEIC, AVIF, WebP, JPEG XL).
 bool size_run_accepts(const QString& file);
 // The output path: the source itself, or its new-file name with `stamp` beside it.
 QString resize_output_path(const QString& path, bool overwrite, const QString& stamp);

@@ -10,6 +10,7 @@
 #include "editor/window/render_worker.h"
 #include "imaging/codecs/bmp_codec.h"
 #include "imaging/codecs/png_codec.h"
+#include "imaging/codecs/tiff_codec.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -23,13 +24,19 @@ using EditorWindow = EditorWindowFixture;
 
 TEST_F(EditorWindow, OpensOnThePicturesOfTheSelectionOnly)
 {
-    QByteArray png;
-    ASSERT_TRUE(encode_png(photo_like(20, 10), png));
-    ASSERT_TRUE(write_all(file(QStringLiteral("a.png")), png));
+    QByteArray bytes;
+    ASSERT_TRUE(encode_png(photo_like(20, 10), bytes));
+    ASSERT_TRUE(write_all(file(QStringLiteral("a.png")), bytes));
+    ASSERT_TRUE(encode_tiff(photo_like(20, 10), bytes));
+    ASSERT_TRUE(write_all(file(QStringLiteral("b.tiff")), bytes));
+    ASSERT_TRUE(write_all(file(QStringLiteral("notes.txt")), "text"));
     const QString jpg = jpeg(QStringLiteral("photo.2006.jpg"), 160, 120, "2006:05:13 10:20:30");
-    ASSERT_TRUE(open({file(QStringLiteral("a.png")), jpg}));
+    ASSERT_TRUE(open({jpg, file(QStringLiteral("notes.txt")), file(QStringLiteral("a.png")), file(QStringLiteral("b.tiff"))}));
 
-    ASSERT_EQ(rows(), 1);
+    // PNG and TIFF join the list like JPEG; the text file stays out.
+    ASSERT_EQ(rows(), 3);
+    EXPECT_EQ(w->list()->topLevelItem(1)->text(Tbatpic::TypeColumn), QStringLiteral("PNG格式"));
+    EXPECT_EQ(w->list()->topLevelItem(2)->text(Tbatpic::TypeColumn), QStringLiteral("TIFF格式"));
     const QTreeWidgetItem* row = w->list()->topLevelItem(0);
     EXPECT_EQ(row->text(Tbatpic::NameColumn), QStringLiteral("photo.2006"));
     EXPECT_EQ(row->text(Tbatpic::TypeColumn), QStringLiteral("JPG格式"));

@@ -4,6 +4,8 @@
 // command line.
 #include "imaging/animation/gif_writer.h"
 #include "imaging/codecs/loader.h"
+#include "imaging/codecs/png_codec.h"
+#include "imaging/codecs/tiff_codec.h"
 #include "imaging/effects/resample.h"
 #include "tests/tools/convert/window_fixture.h"
 
@@ -185,19 +187,32 @@ TEST_F(SizeWindow, AnimatedGifIsResizedFrameByFrame)
     EXPECT_EQ(files().size(), 4);
 }
 
-TEST_F(SizeWindow, PngIsNotListedAndNotTouched)
+// PNG and TIFF are listed and resized like JPEG, each written back in its own
+// format; a file that is no picture stays out of both lists.
+TEST_F(SizeWindow, PngAndTiffAreListedAndResizedInKind)
 {
-    write(QStringLiteral("a.png"), QByteArray("\x89PNG not decoded here", 23));
+    QByteArray bytes;
+    ASSERT_TRUE(encode_png(test::photo_like(40, 30), bytes));
+    write(QStringLiteral("a.png"), bytes);
+    ASSERT_TRUE(encode_tiff(test::photo_like(40, 30), bytes));
+    write(QStringLiteral("c.TIF"), bytes);
     write_jpeg(QStringLiteral("b.jpg"), 40, 30);
-    const QByteArray png = test::read_all(path(QStringLiteral("a.png")));
-    ASSERT_TRUE(open({QStringLiteral("a.png"), QStringLiteral("b.jpg")}));
-    EXPECT_EQ(column(w->size_page()->list(), 0), QStringList{QStringLiteral("b.jpg")});
-    EXPECT_EQ(column(w->format_page()->list(), 0), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpg")}));
+    write(QStringLiteral("notes.txt"), "text");
+    const QStringList pictures{QStringLiteral("a.png"), QStringLiteral("b.jpg"), QStringLiteral("c.TIF")};
+    ASSERT_TRUE(open(pictures + QStringList{QStringLiteral("notes.txt")}));
+    EXPECT_EQ(column(w->size_page()->list(), 0), pictures);
+    EXPECT_EQ(column(w->format_page()->list(), 0), pictures);
     set_size(20, 15);
     start();
-    EXPECT_EQ(take_outputs(), (Sizes{{QStringLiteral("b.jpg"), {20, 15}}}));
-    EXPECT_EQ(test::read_all(path(QStringLiteral("a.png"))), png);
-    EXPECT_EQ(files(), (QStringList{QStringLiteral("a.png"), QStringLiteral("b.jpg")}));
+    for (const char* out : {"a.png_*.png", "c.TIF_*.TIF"}) {
+        const QStringList made = QDir(folder).entryList({QString::fromLatin1(out)});
+        ASSERT_EQ(made.size(), 1) << out;
+        const QByteArray written = test::read_all(path(made[0]));
+        EXPECT_TRUE(written.startsWith(out[0] == 'a' ? "\x89PNG" : "II*")) << out << ": written in its own format";
+    }
+    EXPECT_EQ(take_outputs(), (Sizes{{QStringLiteral("a.png"), {20, 15}},
+                                     {QStringLiteral("b.jpg"), {20, 15}},
+                                     {QStringLiteral("c.TIF"), {20, 15}}}));
 }
 
 // The filter of each run is the one chosen for it: "锯齿" after "光滑" gives the box filter.

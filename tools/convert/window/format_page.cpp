@@ -4,6 +4,7 @@
 #include "tools/convert/window/form_parts.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,11 @@ FormatPage::FormatPage(QWidget* parent) : QWidget(parent)
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(322, 284, 92, 34);
 
+    // Pixels are written as they are unless this asks for sRGB (FormatOptions::to_srgb).
+    srgbcheck = new QCheckBox(QStringLiteral("转换为sRGB"), this);
+    srgbcheck->setObjectName(QStringLiteral("srgbcheck"));
+    srgbcheck->setGeometry(322, 334, 96, 22);
+
     connect(targets, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
         if (on)
             target_changed();
@@ -112,6 +118,7 @@ FormatOptions FormatPage::options() const
         if (bmp_bits_[std::size_t(i)]->isChecked())
             o.bmp_bits = kBmpBits[i];
     o.overwrite = RadioButton1->isChecked();
+    o.to_srgb = srgbcheck->isChecked();
     return o;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,7 @@ private:
     std::array<QRadioButton*, 6> bmp_bits_{};  // 单色, 16色, 256色, 16位, 24位, 32位
     QRadioButton* RadioButton1;  // 名称相同直接覆盖
     QRadioButton* RadioButton2;  // 保存为新文件
+    QCheckBox* srgbcheck;        // 转换为sRGB
     QPushButton* SpeedButton2;   // 开始转换
     QPushButton* SpeedButton1;   // 取 消
 };
