@@ -12,6 +12,7 @@
 //   QT_QPA_PLATFORM=offscreen ./build/bench/bench_editor_window [--runs N]
 #include "bench/bench_support.h"
 #include "editor/editor_pictures.h"
+#include "editor/preview_render.h"
 #include "editor/window/editor_window.h"
 #include "editor/window/preview_canvas.h"
 #include "editor/window/render_worker.h"
@@ -28,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -37,6 +39,14 @@
 using namespace lumtrex;
 
 namespace {
+
+// Times this thread was switched out: waiting (voluntary) and preempted (involuntary).
+std::pair<long, long> switches()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    return {u.ru_nvcsw, u.ru_nivcsw};
+}
 
 double thread_cpu_ms()
 {
@@ -51,6 +61,7 @@ struct DragRun {
     double exact_after_ms = -1;  // release until the exact render was shown
     double longest_ms = 0;     // longest gap of the event loop
     double longest_cpu_ms = 0; // this thread's CPU time within that gap
+    long waits = 0, preempted = 0;  // its switches within that gap
 };
 
 DragRun drag(QApplication& app, Tbatpic& w, QSlider* slider, int direction)
@@ -80,17 +91,22 @@ DragRun drag(QApplication& app, Tbatpic& w, QSlider* slider, int direction)
     });
     qint64 last = 0;
     double last_cpu = 0;
+    std::pair<long, long> last_sw{0, 0};
     QTimer beat;
     beat.setTimerType(Qt::PreciseTimer);
     QObject::connect(&beat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         const double cpu = thread_cpu_ms();
+        const auto sw = switches();
         if (last && (now - last) / 1e6 > r.longest_ms) {
             r.longest_ms = (now - last) / 1e6;
             r.longest_cpu_ms = cpu - last_cpu;
+            r.waits = sw.first - last_sw.first;
+            r.preempted = sw.second - last_sw.second;
         }
         last = now;
         last_cpu = cpu;
+        last_sw = sw;
     });
     clock.start();
     beat.start(1);
@@ -159,15 +175,15 @@ int main(int argc, char** argv)
     std::printf("picture 4000 x 3000, text watermark and brightness; canvas %d x %d\n",
                 w.canvas()->canvas_size().width(), w.canvas()->canvas_size().height());
     std::printf("one exact render on the calling thread: %.1f ms\n", render_ms);
-    std::printf("run  steps  shown  shown/s  exact after release  longest stall (its CPU)\n");
+    std::printf("run  steps  shown  shown/s  exact after release  longest stall (its CPU; waits, preempted)\n");
     int met = 0;
     double worst = 0, worst_cpu = 0, slowest_exact = 0;
     int fewest = 1 << 30;
     for (int i = 0; i < runs; ++i) {
         const DragRun r = drag(app, w, slider, i % 2 ? -1 : 1);
         const double per_s = r.quick_shown / 2.0;
-        std::printf("%3d  %5d  %5d  %7.1f  %15.0f ms  %8.1f ms (%.1f ms)\n", i + 1, r.steps, r.quick_shown, per_s,
-                    r.exact_after_ms, r.longest_ms, r.longest_cpu_ms);
+        std::printf("%3d  %5d  %5d  %7.1f  %15.0f ms  %8.1f ms (%.1f ms; %ld, %ld)\n", i + 1, r.steps, r.quick_shown,
+                    per_s, r.exact_after_ms, r.longest_ms, r.longest_cpu_ms, r.waits, r.preempted);
         const bool ok = per_s >= 8 && r.longest_ms <= 50 && r.exact_after_ms >= 0 && r.exact_after_ms <= 1000;
         met += ok ? 1 : 0;
         worst = std::max(worst, r.longest_ms);

@@ -3,6 +3,7 @@
 #include "imaging/effects/resample.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 namespace lumtrex {
@@ -107,6 +108,38 @@ ShapeList scale_shapes(const ShapeList& in, double k)
         }
     }
     return out;
+}
+
+QImage display_image(const Bitmap& picture)
+{
+    QImage out;
+    display_image_into(picture, out);
+    return out;
+}
+
+void display_image_into(const Bitmap& picture, QImage& out)
+{
+    if (picture.empty()) {
+        out = QImage();
+        return;
+    }
+    if (picture.format() == PixelFormat::Bit32) {
+        out = picture.wrap(false).copy();
+        return;
+    }
+    const Bitmap converted = picture.format() == PixelFormat::Bit24 ? Bitmap() : to_24(picture);
+    const Bitmap& src = picture.format() == PixelFormat::Bit24 ? picture : converted;
+    if (out.size() != QSize(src.width(), src.height()) || out.format() != QImage::Format_RGB32 || !out.isDetached())
+        out = QImage(src.width(), src.height(), QImage::Format_RGB32);
+    if (out.isNull())
+        return;
+    const int w = src.width();
+    for (int y = 0; y < src.height(); ++y) {
+        const std::uint8_t* s = src.row(y);
+        auto* d = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x, s += 3)
+            d[x] = 0xff000000u | (std::uint32_t(s[2]) << 16) | (std::uint32_t(s[1]) << 8) | s[0];
+    }
 }
 
 RenderResult uppic_preview(const Bitmap& reduced, double scale, const EditorSettings& s, const ShapeList& shapes,

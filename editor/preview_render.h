@@ -7,6 +7,8 @@
 
 #include "editor/render.h"
 
+#include <QImage>
+
 namespace lumtrex {
 
 // The scale at which a W x H picture is rendered for a canvas of cw x ch:
@@ -31,5 +33,14 @@ ShapeList scale_shapes(const ShapeList& shapes, double scale);
 // and shapes scaled alike.
 RenderResult uppic_preview(const Bitmap& reduced, double scale, const EditorSettings& s, const ShapeList& shapes,
                            const EditorPictures& pictures, EditorTab active_tab);
+
+// A rendered picture as the canvas paints it: an opaque 32-bit QImage
+// (Format_RGB32) of its own, made in one pass over the rows. (Qt's own
+// conversion from 24 bits takes about 0.4 s for 12 MP here.)
+QImage display_image(const Bitmap& picture);
+// The same into `out` (reused when it has the picture's size and no other
+// QImage shares its pixels, else made anew): a render after a render then
+// writes into memory already mapped instead of fresh pages.
+void display_image_into(const Bitmap& picture, QImage& out);
 
 }  // namespace lumtrex

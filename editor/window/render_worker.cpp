@@ -50,14 +50,46 @@ RenderOutput RenderWorker::render(const RenderJob& job, const Bitmap* reduced)
     } else {
         out.result = uppic(*job.source, job.pic_bits, job.settings, job.shapes, *job.pictures, job.tab);
     }
-    const Bitmap& pic = out.result.picture;
-    if (!pic.empty()) {
-        if (pic.format() == PixelFormat::Bit24)
-            out.display = pic.wrap().convertToFormat(QImage::Format_RGB32);
-        else
-            out.display = to_24(pic).wrap().convertToFormat(QImage::Format_RGB32);
+    to_display(out);
+    return out;
+}
+
+namespace {
+bool same_first_half(const RenderJob& a, const RenderJob& b)
+{
+    return a.source == b.source && a.pic_bits == b.pic_bits && a.pictures == b.pictures && a.tab == b.tab &&
+           a.shapes == b.shapes && same_drawn_settings(a.settings, b.settings);
+}
+}  // namespace
+
+RenderOutput RenderWorker::render_exact(const RenderJob& job)
+{
+    if (!job.source || !job.pictures)
+        return RenderOutput();
+    if (!drawn_for_ || !same_first_half(*drawn_for_, job)) {
+        drawn_for_.reset();
+        drawn_ = uppic_drawn(*job.source, job.pic_bits, job.settings, job.shapes, *job.pictures, job.tab);
+        drawn_for_ = job;
+    }
+    RenderOutput out;
+    out.result = uppic_finish(drawn_, job.pic_bits, job.settings, *job.pictures);
+    // Into a picture of the pool that the interface thread no longer shows.
+    QImage* free = nullptr;
+    for (QImage& d : displays_)
+        if (!free && (d.isNull() || d.isDetached()))
+            free = &d;
+    if (free) {
+        display_image_into(out.result.picture, *free);
+        out.display = *free;
+    } else {
+        to_display(out);
     }
     return out;
+}
+
+void RenderWorker::to_display(RenderOutput& out)
+{
+    out.display = display_image(out.result.picture);
 }
 
 void RenderWorker::loop()
@@ -73,16 +105,34 @@ void RenderWorker::loop()
             job = std::move(*pending_);
             pending_.reset();
         }
-        const Bitmap* reduced = nullptr;
-        if (job.second.preview_scale < 1.0 && job.second.source) {
+        std::shared_ptr<RenderOutput> out;
+        if (job.second.preview_scale < 1.0 && job.second.source && job.second.pictures) {
             if (reduced_of_ != job.second.source || reduced_scale_ != job.second.preview_scale) {
                 reduced_ = reduce_for_preview(*job.second.source, job.second.preview_scale);
                 reduced_of_ = job.second.source;
                 reduced_scale_ = job.second.preview_scale;
             }
-            reduced = &reduced_;
+            out = std::make_shared<RenderOutput>();
+            out->preview = true;
+            const RenderJob& j = job.second;
+            RenderResult r = uppic_preview(reduced_, j.preview_scale, j.settings, j.shapes, *j.pictures, j.tab);
+            // Only the screen picture goes to the interface thread, written into
+            // a picture of the pool it no longer holds: it frees nothing there.
+            out->result.stamp = r.stamp;
+            out->result.pic_bits = r.pic_bits;
+            QImage* free = nullptr;
+            for (QImage& d : quick_displays_)
+                if (!free && (d.isNull() || d.isDetached()))
+                    free = &d;
+            if (free) {
+                display_image_into(r.picture, *free);
+                out->display = *free;
+            } else {
+                out->display = display_image(r.picture);
+            }
+        } else {
+            out = std::make_shared<RenderOutput>(render_exact(job.second));
         }
-        auto out = std::make_shared<RenderOutput>(render(job.second, reduced));
         out->generation = job.first;
         // Handed back through the interface thread's event queue: no lock is
         // held meanwhile, and the render is the one thing this thread waits for.

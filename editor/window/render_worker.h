@@ -52,6 +52,9 @@ public:
     // The render of a job on the calling thread (`reduced`: the job's source
     // already reduced for a quick render).
     static RenderOutput render(const RenderJob& job, const Bitmap* reduced = nullptr);
+    // The exact render of a job as the loop does it: its first half comes
+    // from the last job's when that read the same settings.
+    RenderOutput render_exact(const RenderJob& job);
     // Waits until no render is running or waiting and the last result has been handed back.
     void wait_idle();
     // Drops every render asked for so far: their results are not handed back
@@ -66,6 +69,7 @@ signals:
 private:
     void loop();
     void hand_back(const std::shared_ptr<RenderOutput>& out);
+    static void to_display(RenderOutput& out);
 
     mutable QMutex mutex_;  // guards pending_ and running_ only
     std::optional<std::pair<quint64, RenderJob>> pending_;
@@ -75,8 +79,16 @@ private:
     quint64 latest_ = 0;
     quint64 shown_ = 0;    // the newest generation handed back
     quint64 dropped_ = 0;  // generations up to this one are not handed back
-    // The reduced source of the quick renders, kept between them; touched by
-    // the render loop only (one loop runs at a time).
+    // The exact render's first half (uppic_drawn) of the last job, kept while
+    // only later steps' settings change, e.g. while a colour slider moves; and
+    // the reduced source of the quick renders. Touched by the render loop
+    // only (one loop runs at a time).
+    std::optional<RenderJob> drawn_for_;
+    DrawnStage drawn_;
+    // The exact renders' screen pictures, written again once nothing else
+    // holds them (the canvas keeps the one it shows).
+    QImage displays_[3];
+    QImage quick_displays_[4];
     std::shared_ptr<const Bitmap> reduced_of_;
     double reduced_scale_ = 0;
     Bitmap reduced_;
