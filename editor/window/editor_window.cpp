@@ -296,6 +296,8 @@ EditorTab Tbatpic::active_tab() const { return EditorTab(pages_->currentIndex())
 // may be quick ones at the canvas's size.
 bool Tbatpic::dragging() const
 {
+    if (exact_only_)
+        return false;
     if (canvas_->mouse_down())
         return true;
     for (const QSlider* t : sliders_)
@@ -345,8 +347,12 @@ void Tbatpic::rendered(const std::shared_ptr<RenderOutput>& out)
 
 const Bitmap& Tbatpic::work_bmp()
 {
-    if (quick_)
-        uppic();  // the exact render of what the quick one showed
+    if (quick_) {
+        // The exact render of what the quick one showed, even in the middle of a drag.
+        exact_only_ = true;
+        uppic();
+        exact_only_ = false;
+    }
     worker_->wait_idle();
     return work_;
 }

@@ -192,6 +192,7 @@ private:
     bool running_ = false;
     bool close_pending_ = false;
     bool quick_ = false;  // the last render asked for is a quick one (a drag is under way)
+    bool exact_only_ = false;
 };
 
 }  // namespace lumtrex

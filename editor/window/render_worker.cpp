@@ -50,11 +50,27 @@ RenderOutput RenderWorker::render(const RenderJob& job, const Bitmap* reduced)
     } else {
         out.result = uppic(*job.source, job.pic_bits, job.settings, job.shapes, *job.pictures, job.tab);
     }
-    to_display(out);
+    out.display = display_image(out.result.picture);
     return out;
 }
 
 namespace {
+
+// The screen picture of `picture`, written into a picture of `pool` that
+// nothing else holds any more (the interface thread lets go of the one it
+// showed when the next arrives), so that neither thread maps or frees a whole
+// picture's memory for each render; made anew when none is free.
+template <std::size_t N> QImage pooled_display(const Bitmap& picture, QImage (&pool)[N])
+{
+    for (QImage& d : pool) {
+        if (d.isNull() || d.isDetached()) {
+            display_image_into(picture, d);
+            return d;
+        }
+    }
+    return display_image(picture);
+}
+
 bool same_first_half(const RenderJob& a, const RenderJob& b)
 {
     return a.source == b.source && a.pic_bits == b.pic_bits && a.pictures == b.pictures && a.tab == b.tab &&
@@ -73,24 +89,10 @@ RenderOutput RenderWorker::render_exact(const RenderJob& job)
     }
     RenderOutput out;
     out.result = uppic_finish(drawn_, job.pic_bits, job.settings, *job.pictures);
-    // Into a picture of the pool that the interface thread no longer shows.
-    QImage* free = nullptr;
-    for (QImage& d : displays_)
-        if (!free && (d.isNull() || d.isDetached()))
-            free = &d;
-    if (free) {
-        display_image_into(out.result.picture, *free);
-        out.display = *free;
-    } else {
-        to_display(out);
-    }
+    out.display = pooled_display(out.result.picture, displays_);
     return out;
 }
 
-void RenderWorker::to_display(RenderOutput& out)
-{
-    out.display = display_image(out.result.picture);
-}
 
 void RenderWorker::loop()
 {
@@ -116,20 +118,11 @@ void RenderWorker::loop()
             out->preview = true;
             const RenderJob& j = job.second;
             RenderResult r = uppic_preview(reduced_, j.preview_scale, j.settings, j.shapes, *j.pictures, j.tab);
-            // Only the screen picture goes to the interface thread, written into
-            // a picture of the pool it no longer holds: it frees nothing there.
+            // Only the screen picture goes to the interface thread: the reduced
+            // render itself is freed here.
             out->result.stamp = r.stamp;
             out->result.pic_bits = r.pic_bits;
-            QImage* free = nullptr;
-            for (QImage& d : quick_displays_)
-                if (!free && (d.isNull() || d.isDetached()))
-                    free = &d;
-            if (free) {
-                display_image_into(r.picture, *free);
-                out->display = *free;
-            } else {
-                out->display = display_image(r.picture);
-            }
+            out->display = pooled_display(r.picture, quick_displays_);
         } else {
             out = std::make_shared<RenderOutput>(render_exact(job.second));
         }

@@ -69,7 +69,6 @@ signals:
 private:
     void loop();
     void hand_back(const std::shared_ptr<RenderOutput>& out);
-    static void to_display(RenderOutput& out);
 
     mutable QMutex mutex_;  // guards pending_ and running_ only
     std::optional<std::pair<quint64, RenderJob>> pending_;
