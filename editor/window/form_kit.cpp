@@ -99,8 +99,10 @@ protected:
                 commit();
         } else if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 commit();
+                return true;  // Enter takes the number; it presses no button of the window
+            }
         }
         return false;
     }

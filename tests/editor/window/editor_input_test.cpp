@@ -10,6 +10,7 @@
 #include "imaging/codecs/loader.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -105,6 +106,12 @@ TEST_F(EditorInput, NumbersAreCheckedWhenTheFieldIsLeft)
     }
     EXPECT_DOUBLE_EQ(w->settings().date.x, 0.45);
     EXPECT_DOUBLE_EQ(w->settings().crop.right, 90);
+    // Enter in a field presses no button of the window (the frame list's "刷新" would empty it).
+    QLineEdit* left = find<QLineEdit>("LabeledEdit18");
+    find<QComboBox>("ComboBox2")->addItem(QStringLiteral("kept"));
+    type_into(left, QStringLiteral("3"));
+    QTest::keyClick(left, Qt::Key_Return);
+    EXPECT_EQ(find<QComboBox>("ComboBox2")->count(), 1);
     EXPECT_EQ(find<QSlider>("TrackBar2")->value(), 100);
     EXPECT_EQ(w->settings().text.char_height, QStringLiteral("120"));
 }
