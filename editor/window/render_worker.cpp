@@ -37,19 +37,12 @@ quint64 RenderWorker::request(RenderJob job)
     return generation;
 }
 
-RenderOutput RenderWorker::render(const RenderJob& job, const Bitmap* reduced)
+RenderOutput RenderWorker::render(const RenderJob& job)
 {
     RenderOutput out;
     if (!job.source || !job.pictures)
         return out;
-    if (job.preview_scale < 1.0) {
-        const Bitmap own = reduced ? Bitmap() : reduce_for_preview(*job.source, job.preview_scale);
-        out.preview = true;
-        out.result = uppic_preview(reduced ? *reduced : own, job.preview_scale, job.settings, job.shapes,
-                                   *job.pictures, job.tab);
-    } else {
-        out.result = uppic(*job.source, job.pic_bits, job.settings, job.shapes, *job.pictures, job.tab);
-    }
+    out.result = uppic(*job.source, job.pic_bits, job.settings, job.shapes, *job.pictures, job.tab);
     out.display = display_image(out.result.picture);
     return out;
 }

@@ -49,9 +49,8 @@ public:
 
     // Asks for a render; any render asked for before and not yet started is dropped.
     quint64 request(RenderJob job);
-    // The render of a job on the calling thread (`reduced`: the job's source
-    // already reduced for a quick render).
-    static RenderOutput render(const RenderJob& job, const Bitmap* reduced = nullptr);
+    // The exact render of a job on the calling thread, in one piece.
+    static RenderOutput render(const RenderJob& job);
     // The exact render of a job as the loop does it: its first half comes
     // from the last job's when that read the same settings.
     RenderOutput render_exact(const RenderJob& job);
