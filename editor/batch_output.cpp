@@ -120,6 +120,8 @@ EditOutcome edit_file(const QString& path, EditRun& run, Prompt& prompt)
         return out;
     }
     EditorSettings& s = run.settings;
+    if (run.pixel_crop_per_picture)
+        default_pixel_crop(s.crop, pic.bitmap.width(), pic.bitmap.height());
     if (s.date.follow_photo_time) {
         const QString photo_time = read_photo_time(path);
         std::optional<QString> text = compose_date_text(photo_time, s.date.date_format, s.date.with_date,

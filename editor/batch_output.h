@@ -48,8 +48,12 @@ struct EditRun {
     QString out_dir;
     QString time_stamp;  // for new file names (editor_time_stamp)
     SaveOptions save;    // JPEG quality and GIF palette; pic_bits comes from each picture
-    // The pixel crop fields are used as given: fitting them to a picture
-    // (fit_pixel_crop) is what the editor window does when it opens.
+    // The pixel crop fields are used as given (fitting them to a picture with
+    // fit_pixel_crop is what the editor window does when it opens), unless
+    // this is set: then each picture is cropped to its own default rectangle
+    // (default_pixel_crop), as the window shows it for each picture while its
+    // fields hold the defaults.
+    bool pixel_crop_per_picture = false;
 };
 
 struct EditOutcome {

@@ -30,18 +30,24 @@ void HeldLines::hold(CropLine l)
     }
 }
 
-CropLine crop_line_at(const CropLines& c, double mx, double my, const HeldLines& held)
+double crop_band(double scale)
 {
-    const double b = kCropBand;
-    const bool along_v = c.top + b < my && my < c.bottom - b;
-    const bool along_h = c.left + b < mx && mx < c.right - b;
-    if (held.left || (c.left - b < mx && mx < c.left + b && along_v))
+    if (!(scale > 0))
+        return kCropBand;
+    return std::max(kCropBand, kCropBandScreen / scale);
+}
+
+CropLine crop_line_at(const CropLines& c, double mx, double my, const HeldLines& held, double bx, double by)
+{
+    const bool along_v = c.top + by < my && my < c.bottom - by;
+    const bool along_h = c.left + bx < mx && mx < c.right - bx;
+    if (held.left || (c.left - bx < mx && mx < c.left + bx && along_v))
         return CropLine::Left;
-    if (held.right || (c.right - b < mx && mx < c.right + b && along_v))
+    if (held.right || (c.right - bx < mx && mx < c.right + bx && along_v))
         return CropLine::Right;
-    if (held.top || (along_h && c.top - b < my && my < c.top + b))
+    if (held.top || (along_h && c.top - by < my && my < c.top + by))
         return CropLine::Top;
-    if (held.bottom || (along_h && c.bottom - b < my && my < c.bottom + b))
+    if (held.bottom || (along_h && c.bottom - by < my && my < c.bottom + by))
         return CropLine::Bottom;
     return CropLine::None;
 }

@@ -24,14 +24,24 @@ struct HeldLines {
     void hold(CropLine l);
 };
 
-// Half the width of a crop line's band, in picture pixels.
+// Half the width of a crop line's band, in picture pixels, where the picture
+// is shown at least at its own size.
 inline constexpr double kCropBand = 6;
+// The least half width of the band on screen, in canvas pixels: a large
+// picture fitted into the canvas still gives the mouse this much room.
+inline constexpr double kCropBandScreen = 5;
+// The half width of the band in picture pixels at a display scale (canvas
+// pixels per picture pixel): 6, or more where 6 picture pixels would be
+// narrower on screen than kCropBandScreen.
+double crop_band(double scale);
 
 // The first line, in the order left, right, top, bottom, that the picture
-// position (mx, my) hits or that is held. A line is hit within 6 picture
-// pixels of it (strictly) and more than 6 pixels away from both of its ends,
-// so the corners belong to no line.
-CropLine crop_line_at(const CropLines& lines, double mx, double my, const HeldLines& held);
+// position (mx, my) hits or that is held. A line is hit within its band
+// (strictly; band_x across the left and right lines, band_y across the top
+// and bottom ones) and more than a band away from both of its ends, so the
+// corners belong to no line.
+CropLine crop_line_at(const CropLines& lines, double mx, double my, const HeldLines& held,
+                      double band_x = kCropBand, double band_y = kCropBand);
 // Strictly inside the rectangle.
 bool inside_crop(const CropLines& lines, double mx, double my);
 

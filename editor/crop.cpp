@@ -129,6 +129,21 @@ void fit_pixel_crop(CropSettings& s, int width, int height)
     fit(s.px_top, height, height, 0.2);
 }
 
+void default_pixel_crop(CropSettings& s, int width, int height)
+{
+    s.px_left = QString::number(int(std::nearbyint(width * 0.2)));
+    s.px_top = QString::number(int(std::nearbyint(height * 0.2)));
+    s.px_right = QString::number(int(std::nearbyint(width * 0.8)));
+    s.px_bottom = QString::number(int(std::nearbyint(height * 0.8)));
+}
+
+bool is_default_pixel_crop(const CropSettings& s, int width, int height)
+{
+    CropSettings d;
+    default_pixel_crop(d, width, height);
+    return s.px_left == d.px_left && s.px_top == d.px_top && s.px_right == d.px_right && s.px_bottom == d.px_bottom;
+}
+
 CropRect constrain_crop(CropRect r, CropEdge changed, double ratio, int width, int height)
 {
     const double k = std::fabs(ratio);

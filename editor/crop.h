@@ -42,6 +42,11 @@ void crop_overlay(Bitmap& work, const CropRect& r);
 // "0", is no number or lies beyond the picture is set to 20 % (left, top) or
 // 80 % (right, bottom) of the picture's size.
 void fit_pixel_crop(CropSettings& s, int width, int height);
+// The default pixel rectangle of a W x H picture: all four fields at 20 % and
+// 80 % of its size, as fit_pixel_crop sets them.
+void default_pixel_crop(CropSettings& s, int width, int height);
+// True when the pixel fields hold exactly that default rectangle.
+bool is_default_pixel_crop(const CropSettings& s, int width, int height);
 
 // The pixel fields under "约束比例" (keep the ratio height / width): when one
 // edge changes, its partner follows. Left sets top := bottom - round(|ratio| x

@@ -143,6 +143,22 @@ std::vector<RenderStep> enabled_steps(const EditorSettings& s)
 
 namespace {
 
+// The steps from `first` up to, not including, `end`.
+void run_step_range(Job& job, RenderStep first, RenderStep end)
+{
+    if (job.work.empty())
+        return;
+    for (const Step& step : kSteps) {
+        if (step.id < first || step.id >= end || !step.enabled(job.s))
+            continue;
+        step.run(job);
+        if (job.work.empty())
+            break;  // memory ran out in a step: nothing further can be drawn
+    }
+}
+
+constexpr RenderStep kFirstFinishing = RenderStep::Brightness;  // the first step after the drawing ones
+
 RenderResult run_steps(Job& job, int pic_bits)
 {
     if (!job.work.empty()) {
@@ -163,6 +179,58 @@ RenderResult run_steps(Job& job, int pic_bits)
 }
 
 }  // namespace
+
+DrawnStage uppic_drawn(const Bitmap& source, int pic_bits, const EditorSettings& s, const ShapeList& shapes,
+                       const EditorPictures& pictures, EditorTab active_tab)
+{
+    Job job{source, pic_bits, source, s, shapes, pictures, active_tab, std::nullopt};
+    run_step_range(job, RenderStep::Shapes, kFirstFinishing);
+    return DrawnStage{std::move(job.work), job.pic_bits, job.stamp};
+}
+
+RenderResult uppic_finish(DrawnStage stage, int source_pic_bits, const EditorSettings& s,
+                          const EditorPictures& pictures)
+{
+    static const Bitmap kNoSource;
+    static const ShapeList kNoShapes;
+    Job job{std::move(stage.work), stage.pic_bits, kNoSource, s, kNoShapes, pictures, EditorTab::Colour, stage.stamp};
+    if (!job.work.empty())
+        run_step_range(job, kFirstFinishing, RenderStep(int(RenderStep::CropOverlay) + 1));
+    RenderResult r;
+    r.picture = std::move(job.work);
+    r.pixel_bytes = pixel_bytes(r.picture);
+    r.pic_bits = source_pic_bits;
+    r.stamp = job.stamp;
+    return r;
+}
+
+bool same_drawn_settings(const EditorSettings& a, const EditorSettings& b)
+{
+    const DateStampSettings &d = a.date, &e = b.date;
+    const bool date = d.enabled == e.enabled && d.follow_photo_time == e.follow_photo_time &&
+                      d.with_date == e.with_date && d.with_time == e.with_time && d.date_format == e.date_format &&
+                      d.text == e.text && d.font_face == e.font_face && d.font_size == e.font_size &&
+                      d.bold == e.bold && d.italic == e.italic && d.underline == e.underline &&
+                      d.text_colour == e.text_colour && d.back_colour == e.back_colour &&
+                      d.transparent_back == e.transparent_back && d.shadow == e.shadow &&
+                      d.shadow_offset == e.shadow_offset && d.semi_transparent == e.semi_transparent &&
+                      d.weight == e.weight && d.x == e.x && d.y == e.y;
+    const TextWatermarkSettings &t = a.text, &u = b.text;
+    const bool text = t.enabled == u.enabled && t.text == u.text && t.font_face == u.font_face &&
+                      t.char_width == u.char_width && t.char_height == u.char_height && t.line_step == u.line_step &&
+                      t.rotation == u.rotation && t.bold == u.bold && t.italic == u.italic &&
+                      t.underline == u.underline && t.vertical == u.vertical && t.text_colour == u.text_colour &&
+                      t.back_colour == u.back_colour && t.transparent_back == u.transparent_back &&
+                      t.shadow == u.shadow && t.shadow_colour == u.shadow_colour &&
+                      t.shadow_distance == u.shadow_distance && t.glow == u.glow && t.glow_colour == u.glow_colour &&
+                      t.glow_level == u.glow_level && t.glow_spread == u.glow_spread &&
+                      t.draw_letters == u.draw_letters && t.opacity == u.opacity && t.x == u.x && t.y == u.y;
+    const PictureWatermarkSettings &l = a.logo, &m = b.logo;
+    const bool logo = l.enabled == m.enabled && l.mode == m.mode && l.opacity == m.opacity &&
+                      l.scale_x == m.scale_x && l.scale_y == m.scale_y && l.x == m.x && l.y == m.y &&
+                      l.logo_file == m.logo_file && l.mask_file == m.mask_file;
+    return date && text && logo && a.drawing.enabled == b.drawing.enabled;
+}
 
 RenderResult uppic(const Bitmap& source, int pic_bits, const EditorSettings& s, const ShapeList& shapes,
                    const EditorPictures& pictures, EditorTab active_tab)

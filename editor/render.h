@@ -37,6 +37,25 @@ enum class RenderStep {
 // The steps that `s` enables, in order (a stamp with empty text is not drawn).
 std::vector<RenderStep> enabled_steps(const EditorSettings& s);
 
+// The render in two halves, split after the steps that draw onto the picture
+// (shapes, date stamp, text watermark, picture watermark): uppic gives the
+// same picture as uppic_finish(uppic_drawn(...)). The first half does not
+// read the colour, crop or border settings, so its result can be kept while
+// only those change (a slider of the colour page being dragged).
+struct DrawnStage {
+    Bitmap work;            // the picture after the drawing steps
+    int pic_bits = 0;       // its depth so far (raised to 24 by a step that drew)
+    std::optional<StampSize> stamp;
+};
+DrawnStage uppic_drawn(const Bitmap& source, int pic_bits, const EditorSettings& s, const ShapeList& shapes,
+                       const EditorPictures& pictures, EditorTab active_tab);
+// The second half on `stage` (consumed); `source_pic_bits` is the depth the
+// source was loaded with, the result's pic_bits.
+RenderResult uppic_finish(DrawnStage stage, int source_pic_bits, const EditorSettings& s,
+                          const EditorPictures& pictures);
+// True when the first half reads the same settings in `a` and `b`.
+bool same_drawn_settings(const EditorSettings& a, const EditorSettings& b);
+
 // Renders `source` (loaded at depth `pic_bits`). Steps that work on pixels
 // first raise a picture below 24 bits to 24 bits; the result's pic_bits is
 // still the source's, so a save writes the depth the picture was loaded with.

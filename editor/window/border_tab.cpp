@@ -72,6 +72,7 @@ BorderTab::BorderTab(Prompt& prompt, QWidget* parent) : SettingsTab(prompt, pare
     frames_->lineEdit()->setReadOnly(true);  // typing into the list is blocked
     frames_->lineEdit()->installEventFilter(new KeyFilter(QString(), frames_));
     auto* refresh = new QPushButton(QStringLiteral("刷新"), frame);
+    refresh->setAutoDefault(false);  // Enter in a field of the window never refreshes the list
     refresh->setObjectName(QStringLiteral("Button1"));
     fl->addWidget(make_label(frame, QStringLiteral("从列表中选择图案:")), 0, 0, 1, 3);
     fl->addWidget(frames_, 1, 0, 1, 2);

@@ -18,6 +18,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace lumtrex {
 
 namespace {
@@ -90,6 +92,10 @@ bool CanvasMouse::press(QMouseEvent* e)
     last_x_ = pos.x();
     last_y_ = pos.y();
     held_.clear();
+    // The line under the pointer at the press is the one this drag moves, however
+    // far the first move goes.
+    if (cursor() != Qt::SizeAllCursor && page_on(CropPage))
+        held_.hold(line_under(pos));
     drawing_ = false;
     if (cursor() != Qt::SizeAllCursor && page_on(DrawPage) && tools_->tool() != ShapeTool::None) {
         drawing_ = true;
@@ -129,8 +135,7 @@ void CanvasMouse::release()
 bool CanvasMouse::crop_stage(const QPoint& pos)
 {
     set_cursor(Qt::ArrowCursor);
-    const QPointF m = canvas_->to_picture(pos);
-    const CropLine line = crop_line_at(crop_lines(), m.x(), m.y(), held_);
+    const CropLine line = line_under(pos);
     if (line == CropLine::None)
         return false;
     set_cursor(line == CropLine::Left || line == CropLine::Right ? Qt::SplitHCursor : Qt::SplitVCursor);
@@ -144,11 +149,18 @@ bool CanvasMouse::crop_stage(const QPoint& pos)
     return true;
 }
 
+CropLine CanvasMouse::line_under(const QPoint& pos) const
+{
+    const QPointF m = canvas_->to_picture(pos);
+    const ViewMapping v = canvas_->mapping();
+    return crop_line_at(crop_lines(), m.x(), m.y(), held_, crop_band(v.scale_x), crop_band(v.scale_y));
+}
+
 bool CanvasMouse::percent_mode() const { return by_percent_->isChecked(); }
 
 CropLines CanvasMouse::crop_lines() const
 {
-    const QSize r = canvas_->rendered().size();
+    const QSize r = canvas_->rendered_size();
     if (percent_mode())
         return percent_crop_lines(percent_field(pct_[Left]->text()), percent_field(pct_[Top]->text()),
                                   percent_field(pct_[Right]->text()), percent_field(pct_[Bottom]->text()),
@@ -170,7 +182,7 @@ void CanvasMouse::write(SettingsTab* page, QLineEdit* e, const QString& text)
 void CanvasMouse::line_step(CropLine line, const QPoint& pos)
 {
     const ViewMapping m = canvas_->mapping();
-    const QSize r = canvas_->rendered().size();
+    const QSize r = canvas_->rendered_size();
     const bool horizontal = line == CropLine::Left || line == CropLine::Right;
     const int edge = line == CropLine::Left ? Left : line == CropLine::Right ? Right : line == CropLine::Top ? Top : Bottom;
     const int d = horizontal ? pos.x() - last_x_ : pos.y() - last_y_;
@@ -181,13 +193,15 @@ void CanvasMouse::line_step(CropLine line, const QPoint& pos)
     } else {
         int old = 0;
         text_int(px_[edge]->text(), old);
-        write(crop_, px_[edge], QString::number(pixel_step(old, d, scale)));
+        // A line dragged past the picture's edge stops there.
+        const int extent = horizontal ? r.width() : r.height();
+        write(crop_, px_[edge], QString::number(std::clamp(pixel_step(old, d, scale), 0, extent)));
     }
 }
 
 void CanvasMouse::second_stage(const QPoint& pos)
 {
-    if (canvas_->rendered().width() <= 0 || canvas_->rendered().height() <= 0)
+    if (canvas_->rendered_size().isEmpty())
         return;
     for (int page : {DatePage, TextPage, LogoPage}) {
         if (page_on(page)) {
@@ -217,7 +231,7 @@ void CanvasMouse::placement_step(int page, const QPoint& pos)
                            : page == TextPage ? static_cast<TextTab*>(tab)->position()
                                               : static_cast<LogoTab*>(tab)->position();
     const ViewMapping m = canvas_->mapping();
-    const QSize r = canvas_->rendered().size();
+    const QSize r = canvas_->rendered_size();
     const double x = percent_step(percent_field(edits->x_edit()->text()), pos.x() - last_x_, m.scale_x, r.width());
     const double y = percent_step(percent_field(edits->y_edit()->text()), pos.y() - last_y_, m.scale_y, r.height());
     write(tab, edits->x_edit(), real_text(x));
@@ -234,7 +248,7 @@ void CanvasMouse::rectangle_step(const QPoint& pos)
     if (!inside_crop(crop_lines(), mp.x(), mp.y()))
         return;
     const ViewMapping m = canvas_->mapping();
-    const QSize r = canvas_->rendered().size();
+    const QSize r = canvas_->rendered_size();
     const int dx = pos.x() - last_x_, dy = pos.y() - last_y_;
     const int order[4] = {Left, Right, Top, Bottom};
     if (percent_mode()) {

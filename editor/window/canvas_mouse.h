@@ -47,6 +47,8 @@ private:
     bool move(QMouseEvent* e);
     void release();
     bool crop_stage(const QPoint& pos);
+    // The crop line whose band holds the canvas position, or the line held.
+    CropLine line_under(const QPoint& pos) const;
     void second_stage(const QPoint& pos);
     void placement_step(int page, const QPoint& pos);
     void rectangle_step(const QPoint& pos);

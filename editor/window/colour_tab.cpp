@@ -27,7 +27,8 @@ ColourTab::Slider ColourTab::add_slider(QGridLayout* grid, int row, const char* 
         s.edit->setText(QString::number(v));
         render();
     });
-    connect(s.edit, &QLineEdit::textChanged, this, [this, s](const QString& text) {
+    on_commit(s.edit, [this, s] {
+        const QString text = s.edit->text();
         if (loading() || text == QString::number(s.track->value()))
             return;
         int v = 0;

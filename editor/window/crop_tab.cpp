@@ -40,7 +40,8 @@ CropTab::CropTab(Prompt& prompt, QWidget* parent) : SettingsTab(prompt, parent)
         l->setHorizontalSpacing(3);
         const char* rows[2] = {"裁剪框左上角:", "裁剪框右下角:"};
         for (int i = 0; i < 4; ++i) {
-            edits[i] = make_edit(g, names[i], QString(), keys, 58);
+            edits[i] = make_edit(g, names[i], QString(), keys, 0);
+            fit_number_width(edits[i], 16);  // a dragged percentage whole: "29.4931506849315"
             made[i] = new SpinButton(spins[i], g);
             if (i % 2 == 0)
                 l->addWidget(make_label(g, QString::fromUtf8(rows[i / 2])), i / 2, 0);
@@ -161,6 +162,14 @@ void CropTab::pixel_edited(int edge)
         e->setText(edge == Left ? accepted_[Left] : QStringLiteral("0"));
         return;
     }
+    // A value beyond the picture shown: the same message, and the field keeps
+    // its last accepted value.
+    const int extent = edge == Left || edge == Right ? pic_w_ : pic_h_;
+    if (extent > 0 && v > extent) {
+        message(kPixelText);
+        e->setText(accepted_[edge]);
+        return;
+    }
     QLineEdit* partner = px_[low ? edge + 2 : edge - 2];
     int other = 0;
     text_int(partner->text(), other);
@@ -240,21 +249,18 @@ void CropTab::pixel_spin(SpinButton* spin, QLineEdit* e, bool horizontal)
     connect(spin, &SpinButton::dragEnded, this, [this] { spin_dragging_ = false; });
 }
 
-void CropTab::set_picture_size(int w, int h)
+CropSettings CropTab::pixel_texts() const
 {
-    pic_w_ = w;
-    pic_h_ = h;
-}
-
-void CropTab::fit_pixels(int w, int h)
-{
-    set_picture_size(w, h);
     CropSettings c;
     c.px_left = px_[Left]->text();
     c.px_top = px_[Top]->text();
     c.px_right = px_[Right]->text();
     c.px_bottom = px_[Bottom]->text();
-    fit_pixel_crop(c, w, h);
+    return c;
+}
+
+void CropTab::show_pixel_texts(const CropSettings& c)
+{
     constraining_ = true;
     px_[Left]->setText(c.px_left);
     px_[Top]->setText(c.px_top);
@@ -262,6 +268,36 @@ void CropTab::fit_pixels(int w, int h)
     px_[Bottom]->setText(c.px_bottom);
     constraining_ = false;
     update_size_line(false);
+}
+
+bool CropTab::holds_pixel_defaults() const
+{
+    return pic_w_ > 0 && pic_h_ > 0 && is_default_pixel_crop(pixel_texts(), pic_w_, pic_h_);
+}
+
+void CropTab::set_picture_size(int w, int h)
+{
+    const bool defaults = holds_pixel_defaults();
+    const bool same = w == pic_w_ && h == pic_h_;
+    pic_w_ = w;
+    pic_h_ = h;
+    if (same || w <= 0 || h <= 0)
+        return;
+    CropSettings c = pixel_texts();
+    if (defaults)
+        default_pixel_crop(c, w, h);
+    else
+        fit_pixel_crop(c, w, h);
+    show_pixel_texts(c);
+}
+
+void CropTab::fit_pixels(int w, int h)
+{
+    pic_w_ = w;
+    pic_h_ = h;
+    CropSettings c = pixel_texts();
+    fit_pixel_crop(c, w, h);
+    show_pixel_texts(c);
 }
 
 void CropTab::show_settings(const EditorSettings& all)

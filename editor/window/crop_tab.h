@@ -16,8 +16,13 @@ class CropTab : public SettingsTab {
 public:
     CropTab(Prompt& prompt, QWidget* parent = nullptr);
     void store(EditorSettings& s) const override;
-    // The size of the picture shown; bounds the pixel spins and the constrained edges.
+    // The size of the picture shown; bounds the pixel spins, the constrained
+    // edges and the typed pixel values. Pixel fields that still hold the
+    // previous picture's default rectangle take this picture's; a field that
+    // lies beyond this picture takes its default (as at opening).
     void set_picture_size(int w, int h);
+    // The pixel fields hold the default rectangle of the picture shown.
+    bool holds_pixel_defaults() const;
     // At opening: pixel fields that read "0", no number or lie beyond the
     // picture become 20 % and 80 % of its size; the size line and ratio follow.
     void fit_pixels(int w, int h);
@@ -37,6 +42,8 @@ private:
     void percent_spin(SpinButton* spin, QLineEdit* e);
     void pixel_spin(SpinButton* spin, QLineEdit* e, bool horizontal);
     CropRect pixel_rect() const;
+    CropSettings pixel_texts() const;
+    void show_pixel_texts(const CropSettings& c);
 
     QCheckBox* enabled_;
     QRadioButton* by_percent_;

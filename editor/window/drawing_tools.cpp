@@ -250,8 +250,8 @@ QToolButton* DrawingTools::add_tool(ShapeTool t, const char* name, const char* h
 
 void DrawingTools::keep_valid(QLineEdit* e, bool (*ok)(const QString&))
 {
-    connect(e, &QLineEdit::textChanged, this, [e, ok](const QString& t) {
-        if (!ok(t))
+    on_commit(e, [e, ok] {
+        if (!ok(e->text()))
             e->setText(QStringLiteral("1"));
     });
 }

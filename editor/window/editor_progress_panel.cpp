@@ -24,6 +24,7 @@ EditorProgressPanel::EditorProgressPanel(QWidget* parent) : QFrame(parent)
     bar_->setObjectName(QStringLiteral("ProgressBar1"));
     bar_->setTextVisible(false);
     stop_ = new QPushButton(QStringLiteral("停 止"), this);
+    stop_->setAutoDefault(false);
     stop_->setObjectName(QStringLiteral("SpeedButton1"));
     auto* top = new QHBoxLayout;
     top->addWidget(label10_, 1);

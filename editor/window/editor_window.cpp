@@ -3,6 +3,7 @@
 
 #include "editor/editor_pictures.h"
 #include "editor/picture_watermark.h"
+#include "editor/preview_render.h"
 #include "editor/settings_file.h"
 #include "editor/window/border_tab.h"
 #include "editor/window/colour_tab.h"
@@ -14,6 +15,7 @@
 #include "editor/window/logo_tab.h"
 #include "editor/window/preview_canvas.h"
 #include "editor/window/editor_progress_panel.h"
+#include "editor/window/form_kit.h"
 #include "editor/window/render_worker.h"
 #include "editor/window/text_tab.h"
 #include "imaging/codecs/loader.h"
@@ -29,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -243,6 +246,12 @@ void Tbatpic::connect_tabs()
     });
     logo_->show_pictures(pictures_->logo, pictures_->mask);
     connect(canvas_, &PreviewCanvas::fullScreenRequested, this, &Tbatpic::full_screen);
+    // Quick renders follow a held slider or a drag on the preview; the exact
+    // render follows its release.
+    sliders_ = pages_->findChildren<QSlider*>();
+    for (QSlider* t : sliders_)
+        connect(t, &QSlider::sliderReleased, this, &Tbatpic::drag_ended, Qt::QueuedConnection);
+    connect(canvas_, &PreviewCanvas::canvasReleased, this, &Tbatpic::drag_ended, Qt::QueuedConnection);
 }
 
 // The watermark and mask of the last run, from the settings store.
@@ -270,10 +279,32 @@ void Tbatpic::apply_settings(const EditorSettings& s, const ShapeList& shapes)
     for (SettingsTab* t : tabs_)
         t->load(s);
     shapes_ = shapes;
+    // A stamp that follows the photo time shows this picture's time, not the
+    // text the settings were saved with.
+    if (date_->follows_photo_time() && !photo_time_.isEmpty())
+        compose_date_text();
     uppic();
 }
 
+// A number being typed when a key starts a run or a save is taken first, as
+// leaving its field would.
+void Tbatpic::take_typing() { commit_typing(QApplication::focusWidget()); }
+
 EditorTab Tbatpic::active_tab() const { return EditorTab(pages_->currentIndex()); }
+
+// A slider held by the mouse or a drag on the preview: the renders meanwhile
+// may be quick ones at the canvas's size.
+bool Tbatpic::dragging() const
+{
+    if (exact_only_)
+        return false;
+    if (canvas_->mouse_down())
+        return true;
+    for (const QSlider* t : sliders_)
+        if (t->isSliderDown())
+            return true;
+    return false;
+}
 
 void Tbatpic::uppic()
 {
@@ -287,11 +318,27 @@ void Tbatpic::uppic()
     job.shapes = shapes_;
     job.pictures = pictures_;
     job.tab = active_tab();
+    if (dragging()) {
+        const QSize c = canvas_->canvas_size();
+        job.preview_scale = preview_scale(source_->width(), source_->height(), c.width(), c.height());
+    }
+    quick_ = job.preview_scale < 1.0;
     worker_->request(std::move(job));
+}
+
+// The drag is over: the exact render replaces the quick ones.
+void Tbatpic::drag_ended()
+{
+    if (quick_ && !dragging())
+        uppic();
 }
 
 void Tbatpic::rendered(const std::shared_ptr<RenderOutput>& out)
 {
+    if (out->preview) {
+        canvas_->set_preview(out->display);
+        return;
+    }
     work_ = std::move(out->result.picture);
     work_bits_ = out->result.pic_bits;
     if (out->result.stamp)
@@ -301,6 +348,12 @@ void Tbatpic::rendered(const std::shared_ptr<RenderOutput>& out)
 
 const Bitmap& Tbatpic::work_bmp()
 {
+    if (quick_) {
+        // The exact render of what the quick one showed, even in the middle of a drag.
+        exact_only_ = true;
+        uppic();
+        exact_only_ = false;
+    }
     worker_->wait_idle();
     return work_;
 }
@@ -319,6 +372,7 @@ const char* const kPresetFilter = "编辑设置 (*.json)|*.json|所有文件 (*.
 
 void Tbatpic::save_preset()
 {
+    take_typing();
     const auto file = prompt_.save_file(QStringLiteral("保存设置…"), QString::fromUtf8(kPresetFilter));
     if (!file || file->isEmpty())
         return;

@@ -25,6 +25,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+class QSlider;
 class QStatusBar;
 class QTabWidget;
 class QTreeWidget;
@@ -125,7 +126,10 @@ private:
     void logo_load_requested(LogoTab::Box box, bool general_reader);
     void logo_invert(LogoTab::Box box);
     void rendered(const std::shared_ptr<RenderOutput>& out);
+    bool dragging() const;
+    void drag_ended();
     EditorTab active_tab() const;
+    void take_typing();
 
     // Runs (editor_window_batch.cpp).
     bool nothing_to_change();
@@ -144,7 +148,7 @@ private:
     RenderResult uppic_once(const Bitmap& picture, int pic_bits, const EditorSettings& s) const;
 
     // Keys and view (editor_window_keys.cpp).
-    bool window_key(QKeyEvent* e, bool press);
+    bool window_key(QKeyEvent* e, bool press, QWidget* receiver);
     void full_screen();
     void focus_list();
 
@@ -170,6 +174,7 @@ private:
     QRadioButton* new_file_ = nullptr;
     QRadioButton* to_folder_ = nullptr;
     QStatusBar* status_ = nullptr;
+    QList<QSlider*> sliders_;
     EditorProgressPanel* panel_ = nullptr;
 
     // State.
@@ -187,6 +192,8 @@ private:
     bool stop_flag_ = false;
     bool running_ = false;
     bool close_pending_ = false;
+    bool quick_ = false;  // the last render asked for is a quick one (a drag is under way)
+    bool exact_only_ = false;
 };
 
 }  // namespace lumtrex

@@ -4,6 +4,7 @@
 
 #include "editor/batch_output.h"
 #include "editor/crop.h"
+#include "editor/window/crop_tab.h"
 #include "editor/window/date_tab.h"
 #include "editor/window/preview_canvas.h"
 #include "editor/window/editor_progress_panel.h"
@@ -155,6 +156,7 @@ void Tbatpic::run_selected()
     run.out_dir = host_.out_dir;
     run.time_stamp = editor_time_stamp(QDateTime::currentDateTime(), run.settings.date.date_format);
     run.save = host_.save;
+    run.pixel_crop_per_picture = crop_->holds_pixel_defaults();
     if (!run.settings.date.follow_photo_time)
         run.settings.date.text = date_->memo()->toPlainText();
 
@@ -223,6 +225,7 @@ void Tbatpic::list_emptied()
 
 void Tbatpic::BitBtn1Click()
 {
+    take_typing();
     if (running_ || nothing_to_change())
         return;
     if (list_->topLevelItemCount() == 0) {
@@ -277,6 +280,7 @@ bool Tbatpic::save_current(const QString& source, const QString& target)
 
 void Tbatpic::BitBtn3Click()
 {
+    take_typing();
     if (running_ || nothing_to_change())
         return;
     QList<int> selected;
@@ -324,6 +328,7 @@ void Tbatpic::BitBtn3Click()
 
 void Tbatpic::BitBtn12Click()
 {
+    take_typing();
     if (!prompt_.ask_yes_no(QString::fromUtf8(kFixText), QStringLiteral("警告")))
         return;
     const Bitmap& work = work_bmp();
@@ -379,6 +384,7 @@ void Tbatpic::out_dir_clicked()
 // added as a frame; the file is named after the last picture added.
 void Tbatpic::BitBtn14Click()
 {
+    take_typing();
     if (running_)
         return;
     batch_busy_ = true;

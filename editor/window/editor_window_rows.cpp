@@ -321,8 +321,12 @@ void Tbatpic::logo_invert(LogoTab::Box box)
 
 // ---- closing -----------------------------------------------------------------------------------
 
+// Esc: closes the window like its close box, but not while a run is saving
+// (the stop button stops a run; a stray Esc must not end it).
 void Tbatpic::reject()
 {
+    if (running_)
+        return;
     close();
 }
 

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -24,6 +26,18 @@ QSlider* make_track(QWidget* parent, const char* name, int min, int max, int pos
 // digits (nullptr: any text may be typed). Backspace and editing keys always work.
 QLineEdit* make_edit(QWidget* parent, const char* name, const QString& text, const char* keys = "",
                      int width = 46);
+
+// Runs `handler` when the edit's number is to be taken: at once for a text the
+// program writes (a spin button, a mouse drag, the placement grid), and for a
+// text the user types when the edit is left or Enter is pressed in it, so that
+// any valid number can be typed digit by digit and a partial entry is never
+// checked or used.
+void on_commit(QLineEdit* e, std::function<void()> handler);
+// Takes the number being typed into `w`, when it is such an edit with a typed
+// text not yet taken (a run started by a key while the edit has the focus).
+void commit_typing(QWidget* w);
+// Makes a number edit wide enough to show `chars` characters whole.
+void fit_number_width(QLineEdit* e, int chars);
 
 // Reading typed numbers: true and the value when the whole text is one.
 bool text_int(const QString& text, int& value);

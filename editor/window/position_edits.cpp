@@ -15,6 +15,7 @@ namespace lumtrex {
 
 namespace {
 const char* const kPositionText = "位置只能是数字！";
+constexpr int kPositionChars = 17;  // "-29.4931506849315"
 }
 
 PositionEdits::PositionEdits(const char* x_name, const char* y_name, const char* x_spin, const char* y_spin,
@@ -24,8 +25,12 @@ PositionEdits::PositionEdits(const char* x_name, const char* y_name, const char*
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    x_edit_ = make_edit(this, x_name, QString(), keys, 52);
-    y_edit_ = make_edit(this, y_name, QString(), keys, 52);
+    x_edit_ = make_edit(this, x_name, QString(), keys, 0);
+    y_edit_ = make_edit(this, y_name, QString(), keys, 0);
+    // A position the grid or a drag wrote shows whole: up to 15 significant
+    // digits, a sign and a point.
+    fit_number_width(x_edit_, kPositionChars);
+    fit_number_width(y_edit_, kPositionChars);
     auto* xs = new SpinButton(x_spin, this);
     auto* ys = new SpinButton(y_spin, this);
     row->addWidget(make_label(this, QStringLiteral("X:")));
@@ -39,8 +44,8 @@ PositionEdits::PositionEdits(const char* x_name, const char* y_name, const char*
     // The position spins only step; an unreadable position steps from 90.
     bind_int_spin(xs, x_edit_, 90, -1000000, 1000000, false);
     bind_int_spin(ys, y_edit_, 90, -1000000, 1000000, false);
-    connect(x_edit_, &QLineEdit::textChanged, this, [this] { edited(x_edit_, x_); });
-    connect(y_edit_, &QLineEdit::textChanged, this, [this] { edited(y_edit_, y_); });
+    on_commit(x_edit_, [this] { edited(x_edit_, x_); });
+    on_commit(y_edit_, [this] { edited(y_edit_, y_); });
 }
 
 void PositionEdits::edited(QLineEdit* e, double& fraction)

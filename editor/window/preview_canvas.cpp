@@ -67,13 +67,27 @@ QSize PreviewCanvas::canvas_size() const { return box_->size(); }
 void PreviewCanvas::set_rendered(const QImage& picture)
 {
     shown_ = picture;
+    wr_ = picture.width();
+    hr_ = picture.height();
     failure_.clear();
     relayout();
+}
+
+void PreviewCanvas::set_preview(const QImage& picture)
+{
+    if (wr_ <= 0 || hr_ <= 0) {
+        set_rendered(picture);
+        return;
+    }
+    shown_ = picture;
+    failure_.clear();
+    box_->update();
 }
 
 void PreviewCanvas::show_failure(const QString& text)
 {
     shown_ = QImage();
+    wr_ = hr_ = 0;
     failure_ = text;
     pic_w_ = pic_h_ = zw_ = zh_ = 0;
     relayout();
@@ -85,9 +99,22 @@ void PreviewCanvas::picture_loaded(int w, int h)
     pic_h_ = h;
     zw_ = w;
     zh_ = h;
-    if (mode_ == Zoom && shown_.width() > 0 && shown_.height() > 0) {
-        scale_x_ = double(zw_) / shown_.width();
-        scale_y_ = double(zh_) / shown_.height();
+    // The view mode stays from one picture to the next, but a picture larger
+    // than the canvas opens fitted: at its own size or zoomed to 100 % it
+    // would show only its top-left corner.
+    const QSize c = canvas_size();
+    if ((mode_ == ActualSize || mode_ == Zoom) && (w > c.width() || h > c.height())) {
+        mode_ = Fit;
+        for (QScrollBar* b : {sb1_, sb2_}) {
+            b->setValue(0);
+            b->setRange(0, 0);
+            b->setEnabled(false);
+        }
+        return;
+    }
+    if (mode_ == Zoom && wr_ > 0 && hr_ > 0) {
+        scale_x_ = double(zw_) / wr_;
+        scale_y_ = double(zh_) / hr_;
     }
 }
 
@@ -122,7 +149,7 @@ void PreviewCanvas::set_range(QScrollBar* bar, int displayed, int canvas)
 void PreviewCanvas::relayout()
 {
     const int wc = box_->width(), hc = box_->height();
-    const int wr = shown_.width(), hr = shown_.height();
+    const int wr = wr_, hr = hr_;
     pan_busy_ = true;
     switch (mode_) {
     case Nothing:
@@ -192,10 +219,15 @@ void PreviewCanvas::paint_canvas(QPainter& p)
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     switch (mode_) {
     case ActualSize:
-        if (wc < pic_w_ || hc < pic_h_)
+        if (shown_.size() != rendered_size()) {
+            // A quick render stretched over the place of the rendered picture.
+            const QPoint at = (wc < pic_w_ || hc < pic_h_) ? QPoint(-sx, -sy) : QPoint(offset_x_, offset_y_);
+            p.drawImage(QRect(at, rendered_size()), shown_);
+        } else if (wc < pic_w_ || hc < pic_h_) {
             p.drawImage(QPoint(0, 0), shown_, QRect(sx, sy, wc, hc));
-        else
+        } else {
             p.drawImage(QPoint(offset_x_, offset_y_), shown_);
+        }
         break;
     case Fit:
         p.drawImage(QRect(offset_x_, offset_y_, zw_, zh_), shown_);

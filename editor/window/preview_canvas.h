@@ -29,12 +29,22 @@ public:
 
     // The rendered picture to show (work_bmp); repaints.
     void set_rendered(const QImage& picture);
+    // A quick render, smaller than the rendered picture: shown in the place
+    // and at the size of the last rendered picture, which the mapping keeps.
+    void set_preview(const QImage& picture);
+    // The last rendered picture, or the quick render shown in its place.
     const QImage& rendered() const { return shown_; }
+    // The size of the last rendered picture (work_bmp), even while a quick
+    // render is shown.
+    QSize rendered_size() const { return {wr_, hr_}; }
+    bool showing_preview() const { return !shown_.isNull() && shown_.size() != rendered_size(); }
     // The picture of the shown row could not be loaded: no picture, `text`
     // in its place, until the next rendered picture.
     void show_failure(const QString& text);
     const QString& failure() const { return failure_; }
-    // A picture was loaded: its size is the picture size, and the displayed size returns to it.
+    // A picture was loaded: its size is the picture size, and the displayed
+    // size returns to it. The view mode stays, except that a picture larger
+    // than the canvas is fitted rather than shown at 100 %.
     void picture_loaded(int w, int h);
     // At opening: scroll bars off, scales 1, then actual size when the picture
     // fits the canvas, else fitted.
@@ -86,6 +96,7 @@ private:
     ViewMode mode_ = Nothing;
     int pic_w_ = 0, pic_h_ = 0;  // picture (source) size
     int zw_ = 0, zh_ = 0;        // displayed size (zoom_bmp)
+    int wr_ = 0, hr_ = 0;        // rendered size (work_bmp)
     double scale_x_ = 1, scale_y_ = 1;
     int offset_x_ = 0, offset_y_ = 0;
     bool pan_busy_ = false;

@@ -37,7 +37,9 @@ protected:
     // A message of the page's checks.
     void message(const char* utf8_text);
     bool loading() const { return loading_; }
-    // Runs `handler` when the edit's text changes, unless the page is being loaded.
+    // Runs `handler` when the edit's number is taken (on_commit: at once for a
+    // text the program writes, on leaving the edit or Enter for a typed one),
+    // unless the page is being loaded.
     template <class F> void on_text(QLineEdit* e, F handler);
 
     Prompt& prompt_;
@@ -49,13 +51,15 @@ private:
 
 }  // namespace lumtrex
 
+#include "editor/window/form_kit.h"
+
 #include <QLineEdit>
 
 namespace lumtrex {
 
 template <class F> void SettingsTab::on_text(QLineEdit* e, F handler)
 {
-    connect(e, &QLineEdit::textChanged, this, [this, handler](const QString&) {
+    on_commit(e, [this, handler] {
         if (!loading_)
             handler();
     });

@@ -84,8 +84,10 @@ protected:
 
 using EditorMouse = MouseFixture;
 
-// Fit mode, 800 x 600 in 357 x 322: the left line at 20 % (x 160) is hit from
-// canvas x 69 to 74; at actual size the band is 11 pixels (155 to 165).
+// Fit mode, 800 x 600 in 357 x 322 (scale 0.44625): the left line at 20 %
+// (x 160, canvas 71.4) is hit within 5 screen pixels of it, canvas x 67 to 76
+// (6 picture pixels would be under 3 screen pixels there); at actual size the
+// band is 6 picture pixels each side, 11 pixels (155 to 165).
 TEST_F(EditorMouse, CropLineBandInFitAndActualSize)
 {
     open_grey(800, 600);
@@ -96,7 +98,7 @@ TEST_F(EditorMouse, CropLineBandInFitAndActualSize)
         int x;
         bool hit;
     };
-    for (const Case c : {Case{68, false}, Case{69, true}, Case{74, true}, Case{75, false}}) {
+    for (const Case c : {Case{66, false}, Case{67, true}, Case{76, true}, Case{77, false}}) {
         hover(QPoint(c.x, y));
         EXPECT_EQ(cursor(), c.hit ? Qt::SplitHCursor : Qt::ArrowCursor) << "fit x " << c.x;
     }
@@ -110,6 +112,45 @@ TEST_F(EditorMouse, CropLineBandInFitAndActualSize)
     EXPECT_EQ(cursor(), Qt::SplitVCursor);
     hover(QPoint(162, 122));
     EXPECT_EQ(cursor(), Qt::ArrowCursor);
+}
+
+// A large picture fitted, and zoomed out further: a line is still hit 4
+// screen pixels to either side of it (6 picture pixels are about 1 there).
+TEST_F(EditorMouse, CropLineBandIsFiveScreenPixelsAtEveryZoom)
+{
+    open_grey(2000, 1500);
+    ASSERT_EQ(w->canvas()->view_mode(), PreviewCanvas::Fit);
+    crop_percent(20, 20, 80, 80);
+    for (int zoom_outs = 0; zoom_outs < 3; ++zoom_outs) {
+        const QPoint left = canvas_at(400, 750), top = canvas_at(1000, 300);
+        for (int d : {-4, 4}) {
+            hover(left + QPoint(d, 0));
+            EXPECT_EQ(cursor(), Qt::SplitHCursor) << "zoom out " << zoom_outs << " d " << d;
+            hover(top + QPoint(0, d));
+            EXPECT_EQ(cursor(), Qt::SplitVCursor) << "zoom out " << zoom_outs << " d " << d;
+        }
+        hover(left + QPoint(12, 0));
+        EXPECT_EQ(cursor(), Qt::ArrowCursor);
+        click("BitBtn8");  // "缩小"
+    }
+}
+
+// The line under the pointer at the press is dragged, however far the first
+// move goes: a fast move into the rectangle does not take the whole rectangle.
+TEST_F(EditorMouse, FastFirstMoveDragsTheLinePressed)
+{
+    open_grey(800, 600);
+    click("BitBtn5");  // actual size: one canvas pixel is one picture pixel
+    crop_percent(20, 20, 80, 80);
+    drag(QPoint(161, 300), QPoint(241, 300));  // from the left line, 80 pixels in one move
+    EXPECT_DOUBLE_EQ(number("LabeledEdit6"), 30);
+    EXPECT_DOUBLE_EQ(number("LabeledEdit3"), 80);
+    EXPECT_DOUBLE_EQ(number("LabeledEdit4"), 20);
+    EXPECT_DOUBLE_EQ(number("LabeledEdit2"), 80);
+    drag(QPoint(400, 119), QPoint(400, 179));  // the top line, down 60 pixels at once
+    EXPECT_DOUBLE_EQ(number("LabeledEdit4"), 30);
+    EXPECT_DOUBLE_EQ(number("LabeledEdit2"), 80);
+    EXPECT_DOUBLE_EQ(number("LabeledEdit6"), 30);
 }
 
 // A press on a corner takes no line: dragged inward the whole rectangle

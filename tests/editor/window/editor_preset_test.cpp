@@ -2,6 +2,7 @@
 // command line's edit reads, and both write the same files from it.
 #include "tests/editor/window/editor_window_fixture.h"
 
+#include "editor/date_text.h"
 #include "editor/settings_file.h"
 
 #include <QComboBox>
@@ -88,7 +89,12 @@ TEST_F(EditorPreset, LoadShowsEverySettingOnThePages)
     click("LoadSettings");
     EXPECT_TRUE(prompt.shown == QStringList{QStringLiteral("载入设置…")});
     EditorSettings shown = w->settings();
-    // The pages hold every value of the file (the face as the system resolves it).
+    // The stamp follows the photo time: its text is this picture's time in the
+    // file's format, not the text the file was saved with.
+    EXPECT_EQ(shown.date.text, *compose_date_text(w->list()->topLevelItem(0)->text(Tbatpic::TimeColumn),
+                                                  QStringLiteral("yy-m-d"), true, true));
+    shown.date.text = s.date.text;
+    // The pages hold every other value of the file (the face as the system resolves it).
     shown.date.font_face = s.date.font_face;
     shown.text.font_face = s.text.font_face;
     EXPECT_EQ(settings_to_json(shown, ShapeList()), settings_to_json(s, ShapeList()));

@@ -1,5 +1,6 @@
 // Development aid: opens the editor on a picture and takes one screenshot per
-// settings page, with that page's effect switched on, into a folder.
+// settings page, with that page's effect switched on, into a folder, and one
+// of the colour page while a slider is held.
 //
 //   xvfb-run -a -s "-screen 0 1280x900x24" build/tests/editor/window/editor_shots PHOTO OUTDIR
 //
@@ -77,5 +78,22 @@ int main(int argc, char** argv)
             w.grab().save(file);
         std::printf("%s\n", qPrintable(file));
     }
+    // The colour page while its brightness slider is held: the quick render
+    // at the canvas's size shown in the place of the whole picture.
+    pages->setCurrentIndex(3);
+    check("light_check");
+    w.worker()->wait_idle();
+    auto* slider = w.findChild<QSlider*>(QStringLiteral("TrackBar2"));
+    slider->setSliderDown(true);
+    slider->setValue(60);
+    w.worker()->wait_idle();
+    QTest::qWait(400);
+    const QString file = out + QStringLiteral("/editor_7_slider_held.png");
+    if (x11)
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+    else
+        w.grab().save(file);
+    std::printf("%s\n", qPrintable(file));
+    slider->setSliderDown(false);
     return 0;
 }
