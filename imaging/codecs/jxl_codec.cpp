@@ -7,12 +7,48 @@
 #include <jxl/encode.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
 namespace lumtrex {
 namespace {
+
+// Debian's libjxl prints a line on stderr for every damaged file it meets;
+// the program reports such a file with its own message. While the decoder
+// runs, stderr is held (other threads' messages wait, none is lost) and its
+// descriptor points at /dev/null.
+class QuietStderr {
+public:
+    QuietStderr()
+    {
+        flockfile(stderr);
+        std::fflush(stderr);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        saved_ = null >= 0 ? ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
+        if (saved_ >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+    }
+    ~QuietStderr()
+    {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+        funlockfile(stderr);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
 
 struct DecoderDeleter {
     void operator()(JxlDecoder* d) const { JxlDecoderDestroy(d); }
@@ -29,7 +65,8 @@ Decoder start(const QByteArray& file, int events)
     if (!d || JxlDecoderSubscribeEvents(d.get(), events) != JXL_DEC_SUCCESS ||
         JxlDecoderSetInput(d.get(), data, std::size_t(file.size())) != JXL_DEC_SUCCESS)
         return nullptr;
-    JxlDecoderCloseInput(d.get());
+    // The input is left open: a file cut short then ends in "need more input",
+    // a normal status, instead of the failure Debian's libjxl prints on stderr.
     return d;
 }
 
@@ -44,6 +81,7 @@ bool shown_size(const JxlBasicInfo& info, const QByteArray& file, int& w, int& h
 
 bool jxl_header(const QByteArray& file, DecodedHeader& out)
 {
+    const QuietStderr quiet;
     Decoder d = start(file, JXL_DEC_BASIC_INFO);
     if (!d || JxlDecoderProcessInput(d.get()) != JXL_DEC_BASIC_INFO)
         return false;
@@ -60,6 +98,7 @@ bool jxl_header(const QByteArray& file, DecodedHeader& out)
 ImageResult jxl_decode(const QByteArray& file)
 {
     auto fail = [] { return ImageResult::fail(QStringLiteral("JPEG XL: not a JPEG XL file, damaged or too large")); };
+    const QuietStderr quiet;
     Decoder d = start(file, JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE);
     if (!d)
         return fail();
@@ -103,6 +142,7 @@ bool box_is(const JxlBoxType t, const char* name) { return std::memcmp(t, name, 
 
 bool jxl_metadata(const QByteArray& file, PictureMetadata& out)
 {
+    const QuietStderr quiet;
     Decoder d = start(file, JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_BOX);
     if (!d)
         return false;
