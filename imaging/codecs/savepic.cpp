@@ -461,10 +461,16 @@ Outcome encode(SaveGroup group, const QString& source_name, const QString& targe
     case SaveGroup::Avif:
     case SaveGroup::Heif:
     case SaveGroup::Jxl: {
-        // 24 bits, or 32 with alpha where the picture was loaded with it.
-        const Bitmap img = at(depth == PixelFormat::Bit32 ? PixelFormat::Bit32 : PixelFormat::Bit24);
-        if (img.empty())
-            return Outcome::Failed;
+        // 24 bits, or 32 with alpha where the picture was loaded with it; a
+        // picture already so is encoded as it is (a 12 MP copy is 36 MB).
+        const PixelFormat f = depth == PixelFormat::Bit32 ? PixelFormat::Bit32 : PixelFormat::Bit24;
+        Bitmap converted;
+        if (pic.format() != f) {
+            converted = at(f);
+            if (converted.empty())
+                return Outcome::Failed;
+        }
+        const Bitmap& img = converted.empty() ? pic : converted;
         PictureMetadata meta = carried_metadata(meta_source, img.width(), img.height());
         meta.icc = icc;
         return encode_modern(modern_of(group), img, opt.encode, meta, out) ? Outcome::Written : Outcome::Failed;
