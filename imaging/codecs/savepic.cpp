@@ -367,8 +367,8 @@ PictureMetadata carried_metadata(const QString& source, int w, int h)
         if (!read_file_bytes(source, bytes) || !modern_metadata(*format, bytes, found) ||
             (found.exif.isEmpty() && found.xmp.isEmpty()))
             return m;
-    } else if (!may_hold_exif(source) && file_ext(source) != QLatin1String(".png")) {
-        return m;
+    } else if (!may_hold_exif(source)) {
+        return m;  // a BMP, GIF or PNG without EXIF: exiv2 need not be loaded
     }
     metadata_blocks_for(source, found.exif, found.xmp, w, h, m.exif, m.xmp);
     return m;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace lumtrex {
 namespace {
@@ -298,6 +299,52 @@ TEST(AnimatedWebp, FirstFrame)
     for (int y = 0; y < 12; y += 5)
         for (int x = 0; x < 16; x += 5)
             EXPECT_EQ(r.bitmap.pixel(x, y), colours[0]);
+}
+
+// An AVIF's rotation (irot, quarter turns anti-clockwise) and mirroring (imir)
+// are applied, so the picture shows upright as the camera meant it.
+TEST(AvifOrientation, RotationAndMirrorApplied)
+{
+    if (!modern_format_built(ModernFormat::Avif) || !have("avifenc"))
+        GTEST_SKIP() << "no AVIF or no avifenc";
+    test::TempDir dir;
+    Bitmap src = Bitmap::make(6, 4, PixelFormat::Bit24);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            std::uint8_t* p = src.row(y) + x * 3;
+            p[0] = std::uint8_t(40 * x);
+            p[1] = std::uint8_t(60 * y);
+            p[2] = 128;
+        }
+    QByteArray png;
+    ASSERT_TRUE(encode_png(src, png));
+    const QString in = dir.file(QStringLiteral("src.png"));
+    ASSERT_TRUE(test::write_all(in, png));
+    const struct {
+        const char* what;
+        QStringList args;
+        int width, height;
+        std::function<Rgb(int, int)> expected;  // the source pixel shown at (x, y)
+    } cases[] = {
+        {"irot 1", {"--irot", "1"}, 4, 6, [&](int x, int y) { return src.pixel(5 - y, x); }},
+        {"irot 2", {"--irot", "2"}, 6, 4, [&](int x, int y) { return src.pixel(5 - x, 3 - y); }},
+        {"imir 1", {"--imir", "1"}, 6, 4, [&](int x, int y) { return src.pixel(5 - x, y); }},
+        {"imir 0", {"--imir", "0"}, 6, 4, [&](int x, int y) { return src.pixel(x, 3 - y); }},
+    };
+    for (const auto& c : cases) {
+        const QString out = dir.file(QStringLiteral("o.avif"));
+        ASSERT_EQ(test::run(QStringLiteral("avifenc"), QStringList{QStringLiteral("-l")} + c.args + QStringList{in, out}), 0) << c.what;
+        const ImageResult r = load_any(out);
+        ASSERT_TRUE(r.ok()) << c.what;
+        ASSERT_EQ(r.bitmap.width(), c.width) << c.what;
+        ASSERT_EQ(r.bitmap.height(), c.height) << c.what;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                EXPECT_EQ(r.bitmap.pixel(x, y), c.expected(x, y)) << c.what << " at " << x << "," << y;
+        const auto header = read_picture_header(out);
+        ASSERT_TRUE(header) << c.what;
+        EXPECT_EQ(header->width, c.width) << c.what;
+    }
 }
 
 // An encoder that fails leaves no file and reports the failure.
