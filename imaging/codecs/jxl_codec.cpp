@@ -76,6 +76,11 @@ bool shown_size(const JxlBasicInfo& info, const QByteArray& file, int& w, int& h
     const bool swap = info.orientation >= JXL_ORIENT_TRANSPOSE;
     w = int(swap ? info.ysize : info.xsize);
     h = int(swap ? info.xsize : info.ysize);
+    // libjxl 0.7 holds a lossy picture with alpha in full-size float planes,
+    // about 45 bytes a pixel: a small file may describe a quarter as many pixels.
+    const bool hungry = info.alpha_bits > 0 && !info.uses_original_profile;
+    if (hungry && file.size() < (1 << 20) && std::uint64_t(info.xsize) * info.ysize > (std::uint64_t(1) << 22))
+        return false;
     return modern_size_allowed(info.xsize, info.ysize, std::uint64_t(file.size()));
 }
 

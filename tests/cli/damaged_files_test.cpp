@@ -154,13 +154,16 @@ TEST(DamagedFiles, SmallFilesClaimingGiantPicturesAreRefused)
     }
 }
 
-// The same for today's formats: a few hundred bytes whose container claims
-// 30000 x 30000 (or 16383 x 16383) pixels are refused before any decoding.
+// The same for today's formats: a few kilobytes whose container claims
+// 30000 x 30000 (or 16383 x 16383) pixels, or more than the decoder can hold
+// within 256 MB, are refused before any decoding.
 TEST(DamagedFiles, SmallModernFilesClaimingGiantPicturesAreRefused)
 {
     const QString corpus = QStringLiteral(LUMTREX_FUZZ_CORPUS "/");
     for (const auto& [name, format] : {std::pair{"webp/regress_huge_size.webp", ModernFormat::Webp},
-                                       std::pair{"avif/regress_huge_ispe.avif", ModernFormat::Avif}}) {
+                                       std::pair{"avif/regress_huge_ispe.avif", ModernFormat::Avif},
+                                       // 7 KB of lossy 4096 x 4096 with alpha: libjxl would need 700 MB.
+                                       std::pair{"jxl/regress_alpha_16mp.jxl", ModernFormat::Jxl}}) {
         if (!modern_format_built(format))
             continue;
         const QByteArray bytes = test::read_all(corpus + QLatin1String(name));
