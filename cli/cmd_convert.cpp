@@ -23,7 +23,23 @@ std::optional<TargetFormat> parse_target(const QString& t)
         return TargetFormat::Tga;
     if (t == QLatin1String("gif"))
         return TargetFormat::Gif;
-    return std::nullopt;
+    if (t == QLatin1String("png"))
+        return TargetFormat::Png;
+    if (t == QLatin1String("tiff") || t == QLatin1String("tif"))
+        return TargetFormat::Tiff;
+    std::optional<TargetFormat> f;
+    if (t == QLatin1String("webp"))
+        f = TargetFormat::Webp;
+    else if (t == QLatin1String("avif"))
+        f = TargetFormat::Avif;
+    else if (t == QLatin1String("heic") || t == QLatin1String("heif"))
+        f = TargetFormat::Heic;
+    else if (t == QLatin1String("jxl"))
+        f = TargetFormat::Jxl;
+    // A format this build has no library for is not offered.
+    if (f && !target_available(*f))
+        return std::nullopt;
+    return f;
 }
 
 }  // namespace
@@ -32,10 +48,13 @@ std::optional<TargetFormat> parse_target(const QString& t)
 int cmd_convert(const QStringList& args)
 {
     const ParsedArgs p = parse_args(args, {QStringLiteral("--jobs"), QStringLiteral("--to"), QStringLiteral("--quality"),
-                                           QStringLiteral("--bmp-bits"), QStringLiteral("--gif-palette")},
-                                    {QStringLiteral("--overwrite"), QStringLiteral("--no-trash"), QStringLiteral("--to-srgb")});
+                                           QStringLiteral("--bmp-bits"), QStringLiteral("--gif-palette"),
+                                           QStringLiteral("--speed")},
+                                    {QStringLiteral("--overwrite"), QStringLiteral("--no-trash"), QStringLiteral("--lossless"),
+                                     QStringLiteral("--to-srgb")});
     const QString usage = Say::tr(
-        "usage: lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] "
+        "usage: lumtrex-cli convert --to jpeg|bmp|tga|gif|png|webp|avif|heic|jxl|tiff [--quality 1..100] "
+        "[--lossless] [--speed 0..10] [--bmp-bits 1|4|8|16|24|32] "
         "[--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] FILE...");
     if (!p.error.isEmpty())
         return refuse(p, usage);
@@ -51,6 +70,11 @@ int cmd_convert(const QStringList& args)
     if (!read_quality(p, 1, 100, opt.jpeg_quality) || !read_gif_palette(p, opt.gif_palette))
         return 2;
     if (!read_int(p, QStringLiteral("--bmp-bits"), 1, 32, opt.bmp_bits))
+        return 2;
+    // The quality serves JPEG and today's lossy formats alike.
+    opt.encode.quality = opt.jpeg_quality;
+    opt.encode.lossless = p.flag(QStringLiteral("--lossless"));
+    if (!read_int(p, QStringLiteral("--speed"), 0, 10, opt.encode.speed))
         return 2;
     if (!QList<int>{1, 4, 8, 16, 24, 32}.contains(opt.bmp_bits)) {
         err_line(Say::tr("--bmp-bits takes 1, 4, 8, 16, 24 or 32"));

@@ -46,6 +46,8 @@ bool save_rendered(const QString& source, const QString& target, Bitmap& rendere
     SaveOptions o = opt;
     o.pic_bits = pic_bits;
     o.icc_profile = icc_profile_of_file(source);
+    // A WebP, AVIF, HEIC or JPEG XL source is written back at the quality a JPEG gets.
+    o.encode.quality = std::clamp(opt.jpeg_quality, 1, 100);
     if (!savepic(source, target, rendered, o, prompt)) {
         set_error(error, name_too_long(target) ? name_too_long_text(target) : QString::fromUtf8(kSaveFailedText));
         return false;

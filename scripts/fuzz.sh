@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 # clang with libFuzzer is needed here only, not by the ordinary build and tests.
 bash scripts/install-deps.sh clang libclang-rt-14-dev
-targets=(bmp tga gif gif_anim jpeg png tiff settings)
+targets=(bmp tga gif gif_anim jpeg png tiff heif avif webp jxl settings)
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DLUMTREX_FUZZ=ON -DLUMTREX_BUILD_TESTS=ON -DLUMTREX_BUILD_BENCH=OFF

@@ -15,6 +15,8 @@ packages=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libgif-dev libtiff-dev
   libexiv2-dev libraw-dev libmagick++-6.q16-dev imagemagick
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+  libheif-dev libavif-dev libwebp-dev libjxl-dev  # HEIC, AVIF, WebP (with demux and mux), JPEG XL
+  libheif-examples libavif-bin webp libjxl-tools libvips-tools  # their reference tools (tests, bench) and vips (bench)
   libxcb1-dev libx11-xcb-dev
   liblcms2-dev  # colour profiles shown in sRGB
   fonts-wqy-zenhei fonts-noto-cjk fonts-arphic-uming adwaita-icon-theme

@@ -68,6 +68,21 @@ QString exif_date_time(const QString& path)
     }
 }
 
+QString exif_date_time_of_block(const QByteArray& block)
+{
+    if (block.isEmpty())
+        return {};
+    prepare_exiv2();
+    try {
+        Exiv2::ExifData exif;
+        Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(block.constData()), uint32_t(block.size()));
+        const auto it = exif.findKey(Exiv2::ExifKey("Exif.Image.DateTime"));
+        return it == exif.end() ? QString() : QString::fromStdString(it->toString());
+    } catch (...) {
+        return {};
+    }
+}
+
 }  // namespace lumtrex
 
 extern "C" __attribute__((visibility("default"))) const lumtrex::MetadataFunctions* lumtrex_metadata_functions()
@@ -77,6 +92,9 @@ extern "C" __attribute__((visibility("default"))) const lumtrex::MetadataFunctio
         lumtrex::exif_date_time,
         lumtrex::copy_metadata_into_jpeg,
         lumtrex::prepare_exiv2,
+        lumtrex::exif_date_time_of_block,
+        lumtrex::metadata_blocks_for,
+        lumtrex::embed_metadata_blocks,
     };
     return &table;
 }

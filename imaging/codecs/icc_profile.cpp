@@ -1,6 +1,7 @@
 #include "imaging/codecs/icc_profile.h"
 
 #include "imaging/codecs/loader.h"
+#include "imaging/codecs/modern_codecs.h"
 #include "imaging/codecs/tiff_codec.h"
 #include "imaging/files/native_path.h"
 
@@ -160,6 +161,11 @@ QByteArray icc_profile_of(const QByteArray& file)
         profile = png_profile(file);
     else if (is_tiff(file))
         profile = tiff_icc_profile(file);
+    else if (const auto modern = modern_format_of_bytes(file.left(16))) {
+        PictureMetadata meta;
+        if (modern_format_built(*modern) && modern_metadata(*modern, file, meta))
+            profile = meta.icc;
+    }
     return icc_profile_sound(profile) ? profile : QByteArray();
 }
 
@@ -168,8 +174,9 @@ QByteArray icc_profile_of_file(const QString& path)
     QFile f;
     if (!is_file(path) || !open_for_reading(f, path))
         return {};
-    QByteArray head = f.read(8);
-    if (is_tiff(head)) {
+    QByteArray head = f.read(16);
+    // TIFF and today's formats keep their profile anywhere in the file.
+    if (is_tiff(head) || modern_format_of_bytes(head)) {
         QByteArray whole;
         return read_file_bytes(path, whole) ? icc_profile_of(whole) : QByteArray();
     }

@@ -13,7 +13,8 @@ constexpr qsizetype kMaxIccBytes = qsizetype(255) * 65519;
 
 // The ICC profile embedded in a file's bytes: a JPEG's APP2 "ICC_PROFILE"
 // chunks put together in their sequence order, a PNG's iCCP chunk inflated, or
-// the ICC tag of a TIFF's first page. Empty when the file has none, when the
+// the ICC tag of a TIFF's first page, or the profile a HEIF, AVIF, WebP or JPEG XL
+// container holds. Empty when the file has none, when the
 // chunks are incomplete or inconsistent, or when the bytes are no ICC profile
 // (see icc_profile_sound).
 QByteArray icc_profile_of(const QByteArray& file);

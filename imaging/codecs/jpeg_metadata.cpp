@@ -51,6 +51,94 @@ void describe_new_pixels(Exiv2::ExifData& exif, Exiv2::XmpData& xmp, int width, 
 
 }  // namespace
 
+bool metadata_blocks_for(const QString& source, const QByteArray& exif_in, const QByteArray& xmp_in, int width,
+                         int height, QByteArray& exif_out, QByteArray& xmp_out)
+{
+    exif_out.clear();
+    xmp_out.clear();
+    if (width <= 0 || height <= 0)
+        return false;
+    prepare_exiv2();
+    try {
+        Exiv2::ExifData exif;
+        Exiv2::XmpData xmp;
+        Exiv2::ByteOrder order = Exiv2::littleEndian;
+        if (!exif_in.isEmpty() || !xmp_in.isEmpty()) {
+            if (!exif_in.isEmpty())
+                order = Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(exif_in.constData()),
+                                                  uint32_t(exif_in.size()));
+            if (!xmp_in.isEmpty() && Exiv2::XmpParser::decode(xmp, xmp_in.toStdString()) != 0)
+                xmp.clear();
+        } else {
+            auto src = Exiv2::ImageFactory::open(exiv2_path(source));
+            if (!src.get())
+                return false;
+            src->readMetadata();
+            exif = src->exifData();
+            xmp = src->xmpData();
+            order = src->byteOrder() == Exiv2::invalidByteOrder ? Exiv2::littleEndian : src->byteOrder();
+        }
+        if (exif.empty() && xmp.empty())
+            return false;
+        describe_new_pixels(exif, xmp, width, height);
+        if (!exif.empty()) {
+            Exiv2::Blob blob;
+            Exiv2::ExifParser::encode(blob, order, exif);
+            exif_out = QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+        }
+        if (!xmp.empty()) {
+            std::string packet;
+            if (Exiv2::XmpParser::encode(packet, xmp) == 0)
+                xmp_out = QByteArray::fromStdString(packet);
+        }
+        return !exif_out.isEmpty() || !xmp_out.isEmpty();
+    } catch (...) {
+        exif_out.clear();
+        xmp_out.clear();
+        return false;
+    }
+}
+
+bool embed_metadata_blocks(QByteArray& file, const QByteArray& exif_in, const QByteArray& xmp_in)
+{
+    if (file.isEmpty() || (exif_in.isEmpty() && xmp_in.isEmpty()))
+        return false;
+    prepare_exiv2();
+    try {
+        Exiv2::ExifData exif;
+        Exiv2::XmpData xmp;
+        if (!exif_in.isEmpty())
+            Exiv2::ExifParser::decode(exif, reinterpret_cast<const Exiv2::byte*>(exif_in.constData()),
+                                      uint32_t(exif_in.size()));
+        if (!xmp_in.isEmpty() && Exiv2::XmpParser::decode(xmp, xmp_in.toStdString()) != 0)
+            xmp.clear();
+        auto dst = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(file.constData()), long(file.size()));
+        if (!dst.get())
+            return false;
+        const std::string mime = dst->mimeType();
+        if (mime != "image/jpeg" && mime != "image/png" && mime != "image/tiff")
+            return false;
+        dst->readMetadata();
+        if (!exif.empty())
+            dst->setExifData(exif);
+        if (!xmp.empty())
+            dst->setXmpData(xmp);
+        dst->writeMetadata();
+        Exiv2::BasicIo& io = dst->io();
+        io.seek(0, Exiv2::BasicIo::beg);
+        const long size = io.size();
+        if (size <= 0)
+            return false;
+        Exiv2::DataBuf buf = io.read(size);
+        if (buf.size_ != size)
+            return false;
+        file = QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool copy_metadata_into_jpeg(const QString& source, QByteArray& jpeg, int width, int height)
 {
     if (jpeg.isEmpty() || width <= 0 || height <= 0)

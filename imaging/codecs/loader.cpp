@@ -4,6 +4,7 @@
 #include "imaging/codecs/gif_codec.h"
 #include "imaging/codecs/icc_profile.h"
 #include "imaging/codecs/magick_codec.h"
+#include "imaging/codecs/modern_codecs.h"
 #include "imaging/codecs/png_codec.h"
 #include "imaging/codecs/raw_codec.h"
 #include "imaging/codecs/tga_codec.h"
@@ -117,6 +118,8 @@ ImageResult decode_by_ext(const QString& ext, const QByteArray& bytes, JpegScale
         return decode_png(bytes);
     if (in(ext, {"tif", "tiff", "xif"}))
         return decode_tiff(bytes);
+    if (const auto modern = modern_format_of_ext(ext))
+        return decode_modern(*modern, bytes);
     if (in(ext, {"fax", "g3n", "g3f"}))
         return first_of(bytes, {decode_tiff, magick("FAX")});
     if (in(ext, {"pcx", "pcc", "scr"}))
@@ -178,8 +181,9 @@ ImageResult load_preview(const QString& path)
 
 const QStringList& registry_extensions()
 {
-    // The picture types the tools load. PNG is among them because the converter
-    // and the tools offer PNG files and must be able to read what they offer.
+    // The picture types the tools load. PNG and today's formats are among them
+    // because the converter and the tools offer such files and must be able to
+    // read what they offer.
     static const QStringList exts = {
         QStringLiteral("bmp"), QStringLiteral("dib"),  QStringLiteral("rle"),  QStringLiteral("ico"),
         QStringLiteral("wmf"), QStringLiteral("emf"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
@@ -191,7 +195,15 @@ const QStringList& registry_extensions()
         QStringLiteral("rgba"), QStringLiteral("sgi"), QStringLiteral("psd"),  QStringLiteral("pdd"),
         QStringLiteral("cel"), QStringLiteral("pic"),  QStringLiteral("png"),
     };
-    return exts;
+    // Today's formats, where this build has them.
+    static const QStringList with_modern = [] {
+        QStringList all = exts;
+        for (const char* e : {"heic", "heif", "avif", "webp", "jxl"})
+            if (modern_format_built(*modern_format_of_ext(QLatin1String(e))))
+                all << QLatin1String(e);
+        return all;
+    }();
+    return with_modern;
 }
 
 ImageResult load_registered(const QString& path, JpegScale jpeg_scale)

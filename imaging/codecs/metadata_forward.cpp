@@ -4,9 +4,13 @@
 #include "imaging/codecs/codec_module.h"
 #include "imaging/codecs/jpeg_metadata.h"
 #include "imaging/codecs/metadata_module.h"
+#include "imaging/codecs/modern_codecs.h"
+#include "imaging/pixels/exts.h"
 #include "imaging/codecs/photo_time.h"
 #include "imaging/files/native_path.h"
 
+
+#include <QFile>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -15,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 namespace lumtrex {
 namespace {
@@ -95,10 +100,50 @@ bool may_hold_exif(const QString& path)
     return may;
 }
 
+// The EXIF block of a file in one of today's formats (exiv2 reads none of
+// them here), from the format's own container; nullopt for other files.
+std::optional<QByteArray> modern_exif(const QString& path)
+{
+    const auto format = modern_format_of_ext(file_ext(path).mid(1));
+    if (!format)
+        return std::nullopt;
+    QFile file;
+    PictureMetadata meta;
+    if (!is_file(path) || !open_for_reading(file, path) || file.size() > (qint64(1) << 31))
+        return QByteArray();
+    const QByteArray bytes = file.readAll();
+    if (!modern_metadata(*format, bytes, meta))
+        return QByteArray();
+    return meta.exif;
+}
+
 QString exif_date_time(const QString& path)
 {
     const MetadataFunctions* m = metadata_functions();
-    return m ? m->exif_date_time(path) : QString();
+    if (!m)
+        return {};
+    if (const auto exif = modern_exif(path))
+        return m->exif_date_time_of_block(*exif);
+    return m->exif_date_time(path);
+}
+
+QString exif_date_time_of_block(const QByteArray& exif)
+{
+    const MetadataFunctions* m = metadata_functions();
+    return m ? m->exif_date_time_of_block(exif) : QString();
+}
+
+bool metadata_blocks_for(const QString& source, const QByteArray& exif, const QByteArray& xmp, int width, int height,
+                         QByteArray& exif_out, QByteArray& xmp_out)
+{
+    const MetadataFunctions* m = metadata_functions();
+    return m && m->metadata_blocks_for(source, exif, xmp, width, height, exif_out, xmp_out);
+}
+
+bool embed_metadata_blocks(QByteArray& file, const QByteArray& exif, const QByteArray& xmp)
+{
+    const MetadataFunctions* m = metadata_functions();
+    return m && m->embed_metadata_blocks(file, exif, xmp);
 }
 
 bool copy_metadata_into_jpeg(const QString& source, QByteArray& jpeg, int width, int height)

@@ -16,15 +16,35 @@ struct MetadataFunctions {
     QString (*exif_date_time)(const QString& path);
     bool (*copy_metadata_into_jpeg)(const QString& source, QByteArray& jpeg, int width, int height);
     void (*prepare_exiv2)();
+    QString (*exif_date_time_of_block)(const QByteArray& exif);
+    bool (*metadata_blocks_for)(const QString& source, const QByteArray& exif, const QByteArray& xmp, int width,
+                                int height, QByteArray& exif_out, QByteArray& xmp_out);
+    bool (*embed_metadata_blocks)(QByteArray& file, const QByteArray& exif, const QByteArray& xmp);
 };
 
-constexpr int kMetadataModuleVersion = 1;
+constexpr int kMetadataModuleVersion = 2;
 constexpr const char* kMetadataModule = "lumtrex_metadata.so";
 constexpr const char* kMetadataEntry = "lumtrex_metadata_functions";
 
 // The text of the EXIF DateTime tag; empty when the file has none or exiv2
 // cannot read it (or the module cannot be loaded).
 QString exif_date_time(const QString& path);
+
+// The EXIF DateTime of an EXIF block (from its TIFF header on); empty when none.
+QString exif_date_time_of_block(const QByteArray& exif);
+
+// The EXIF (from its TIFF header on) and XMP blocks to write with a new picture
+// of width x height made from a source: the blocks `exif` and `xmp` when either
+// is given (a format exiv2 does not read, whose container gave them), else those
+// exiv2 reads from the file `source`. The records are made to describe the new
+// pixels (orientation 1, the new size, no stale thumbnail). False when there is
+// nothing to carry.
+bool metadata_blocks_for(const QString& source, const QByteArray& exif, const QByteArray& xmp, int width, int height,
+                         QByteArray& exif_out, QByteArray& xmp_out);
+
+// Puts EXIF and XMP blocks into a JPEG, PNG or TIFF file held in memory,
+// replacing what it had. False, `file` unchanged, when that cannot be done.
+bool embed_metadata_blocks(QByteArray& file, const QByteArray& exif, const QByteArray& xmp);
 
 // False only when the file's first bytes show a format from which exiv2 reads no
 // EXIF at all (BMP, GIF), or a PNG without any chunk that can carry it (an eXIf

@@ -4,6 +4,7 @@
 #include "imaging/codecs/gif_codec.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"
+#include "imaging/codecs/modern_codecs.h"
 #include "imaging/codecs/png_codec.h"
 #include "imaging/codecs/tga_codec.h"
 #include "imaging/codecs/tiff_codec.h"
@@ -345,6 +346,55 @@ std::optional<PictureHeader> tiff_picture(const QString& path)
     return PictureHeader{h.width, h.height, h.depth};
 }
 
+// ---------------------------------------------------------------- HEIF, AVIF, WebP, JPEG XL
+
+std::uint64_t be(const unsigned char* p, int n)
+{
+    std::uint64_t v = 0;
+    for (int i = 0; i < n; ++i)
+        v = v << 8 | p[i];
+    return v;
+}
+
+// An ISO media file (HEIF, AVIF, the JPEG XL container) is a row of boxes; a
+// file cut short ends inside its last box.
+bool boxes_whole(const FileHead& f)
+{
+    std::uint64_t at = 0;
+    while (at < f.size) {
+        if (f.size - at < 8)
+            return false;
+        std::uint64_t size = be(f.data + at, 4);
+        if (size == 1) {
+            if (f.size - at < 16)
+                return false;
+            size = be(f.data + at + 8, 8);
+        } else if (size == 0) {
+            size = f.size - at;  // the last box runs to the end of the file
+        }
+        if (size < 8 || size > f.size - at)
+            return false;
+        at += size;
+    }
+    return true;
+}
+
+std::optional<PictureHeader> modern_picture(FileHead& f, const QString& path, ModernFormat format)
+{
+    if (!f.read_whole(path))
+        return std::nullopt;
+    // A bare JPEG XL codestream tells no length of its own: decoding tells.
+    const bool boxed = format != ModernFormat::Webp && !(format == ModernFormat::Jxl && f.size >= 2 && f.data[0] == 0xff);
+    if (boxed && !boxes_whole(f))
+        return std::nullopt;
+    if (format == ModernFormat::Jxl && !boxed)
+        return std::nullopt;
+    DecodedHeader h;
+    if (!modern_header(format, f.bytes, h) || !storable(std::uint64_t(h.width), std::uint64_t(h.height), h.format))
+        return std::nullopt;
+    return PictureHeader{h.width, h.height, h.depth};
+}
+
 bool in(const QString& ext, std::initializer_list<const char*> list)
 {
     for (const char* e : list)
@@ -372,7 +422,12 @@ std::optional<PictureHeader> read_picture_header(const QString& path)
         kind = Kind::Tga;
     else if (in(ext, {"tif", "tiff"}))
         return tiff_picture(path);
-    else
+    else if (const auto modern = modern_format_of_ext(ext)) {
+        if (!modern_format_built(*modern))
+            return std::nullopt;
+        FileHead f(path);
+        return f.data ? modern_picture(f, path, *modern) : std::nullopt;
+    } else
         return std::nullopt;
     FileHead f(path);
     if (!f.data)

@@ -15,7 +15,8 @@ struct PictureHeader {
     PixelFormat depth = PixelFormat::Bit24;  // as load_any reports it
 };
 
-// For a JPEG, PNG, GIF, BMP, Targa or TIFF named as load_any reads it, the width,
+// For a JPEG, PNG, GIF, BMP, Targa, TIFF, HEIF, AVIF, WebP or JPEG XL (in its
+// container) named as load_any reads it, the width,
 // height and depth that load_any would give, read through the same libraries
 // (or our own decoders' checks) from the headers alone. nullopt for every other
 // format, for a file cut short (one that does not end with its format's end

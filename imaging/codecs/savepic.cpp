@@ -5,7 +5,9 @@
 #include "imaging/codecs/icc_profile.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/jpeg_metadata.h"
+#include "imaging/codecs/loader.h"
 #include "imaging/codecs/magick_codec.h"
+#include "imaging/codecs/metadata_module.h"
 #include "imaging/codecs/photo_time.h"
 #include "imaging/codecs/png_codec.h"
 #include "imaging/codecs/tga_codec.h"
@@ -67,6 +69,14 @@ SaveGroup save_group(const QString& source_name)
     for (const GroupText& g : kGroups)
         if (QLatin1String(g.text).contains(ext))
             return g.group;
+    if (const auto modern = modern_format_of_ext(ext.mid(1)); modern && modern_format_built(*modern)) {
+        switch (*modern) {
+        case ModernFormat::Webp: return SaveGroup::Webp;
+        case ModernFormat::Avif: return SaveGroup::Avif;
+        case ModernFormat::Heif: return SaveGroup::Heif;
+        case ModernFormat::Jxl: return SaveGroup::Jxl;
+        }
+    }
     return SaveGroup::General;
 }
 
@@ -334,6 +344,47 @@ QByteArray rgb_profile(const QByteArray& icc)
     return icc_colour_space(icc) == "RGB " ? icc : QByteArray();
 }
 
+ModernFormat modern_of(SaveGroup g)
+{
+    switch (g) {
+    case SaveGroup::Avif: return ModernFormat::Avif;
+    case SaveGroup::Heif: return ModernFormat::Heif;
+    case SaveGroup::Jxl: return ModernFormat::Jxl;
+    default: return ModernFormat::Webp;
+    }
+}
+
+// The EXIF and XMP a new picture of `w` x `h` carries from `source`: from the
+// container of one of today's formats, else through exiv2.
+PictureMetadata carried_metadata(const QString& source, int w, int h)
+{
+    PictureMetadata m;
+    if (source.isEmpty() || !is_file(source))
+        return m;
+    PictureMetadata found;
+    if (const auto format = modern_format_of_ext(file_ext(source).mid(1))) {
+        QByteArray bytes;
+        if (!read_file_bytes(source, bytes) || !modern_metadata(*format, bytes, found) ||
+            (found.exif.isEmpty() && found.xmp.isEmpty()))
+            return m;
+    } else if (!may_hold_exif(source)) {
+        return m;  // a BMP, GIF or PNG without EXIF: exiv2 need not be loaded
+    }
+    metadata_blocks_for(source, found.exif, found.xmp, w, h, m.exif, m.xmp);
+    return m;
+}
+
+// A PNG or TIFF made from a picture in one of today's formats takes its EXIF
+// and XMP along (the format's container held them where exiv2 cannot look).
+void embed_modern_metadata(const QString& source, const Bitmap& img, QByteArray& out)
+{
+    if (!modern_format_of_ext(file_ext(source).mid(1)))
+        return;
+    const PictureMetadata m = carried_metadata(source, img.width(), img.height());
+    if (!m.exif.isEmpty() || !m.xmp.isEmpty())
+        embed_metadata_blocks(out, m.exif, m.xmp);
+}
+
 Outcome encode(SaveGroup group, const QString& source_name, const QString& target_name, Bitmap& bmp,
                const SaveOptions& opt, Prompt& prompt, QByteArray& out)
 {
@@ -348,6 +399,7 @@ Outcome encode(SaveGroup group, const QString& source_name, const QString& targe
     }
     const Bitmap& pic = flat.empty() ? bmp : flat;
     const QByteArray icc = rgb_profile(opt.icc_profile);
+    const QString& meta_source = opt.metadata_source.isEmpty() ? source_name : opt.metadata_source;
     auto at = [&](PixelFormat f) { return to_output_format(pic, f); };
     auto magick_at = [&](const char* coder) {
         if (!magick_can_write(coder))
@@ -373,12 +425,19 @@ Outcome encode(SaveGroup group, const QString& source_name, const QString& targe
             out = opt.jpeg_data;
         else if (!encode_jpeg(pic, opt.jpeg_quality, out, icc))
             return Outcome::Failed;
-        if (is_file(source_name))
-            copy_metadata_into_jpeg(source_name, out, bmp.width(), bmp.height());
+        if (modern_format_of_ext(file_ext(meta_source).mid(1))) {
+            const PictureMetadata m = carried_metadata(meta_source, bmp.width(), bmp.height());
+            embed_metadata_blocks(out, m.exif, m.xmp);
+        } else if (is_file(meta_source)) {
+            copy_metadata_into_jpeg(meta_source, out, bmp.width(), bmp.height());
+        }
         return Outcome::Written;
     case SaveGroup::Png: {
         const Bitmap img = at(depth);
-        return !img.empty() && encode_png_with_profile(img, out, icc) ? Outcome::Written : Outcome::Failed;
+        if (img.empty() || !encode_png_with_profile(img, out, icc))
+            return Outcome::Failed;
+        embed_modern_metadata(meta_source, img, out);
+        return Outcome::Written;
     }
     case SaveGroup::Bmp: {
         // Below 24 bits the picture is reduced (black and white for 1 bit, an adaptive
@@ -393,7 +452,28 @@ Outcome encode(SaveGroup group, const QString& source_name, const QString& targe
     }
     case SaveGroup::Tiff: {
         const Bitmap img = at(depth);
-        return !img.empty() && encode_tiff_with_profile(img, out, icc) ? Outcome::Written : Outcome::Failed;
+        if (img.empty() || !encode_tiff_with_profile(img, out, icc))
+            return Outcome::Failed;
+        embed_modern_metadata(meta_source, img, out);
+        return Outcome::Written;
+    }
+    case SaveGroup::Webp:
+    case SaveGroup::Avif:
+    case SaveGroup::Heif:
+    case SaveGroup::Jxl: {
+        // 24 bits, or 32 with alpha where the picture was loaded with it; a
+        // picture already so is encoded as it is (a 12 MP copy is 36 MB).
+        const PixelFormat f = depth == PixelFormat::Bit32 ? PixelFormat::Bit32 : PixelFormat::Bit24;
+        Bitmap converted;
+        if (pic.format() != f) {
+            converted = at(f);
+            if (converted.empty())
+                return Outcome::Failed;
+        }
+        const Bitmap& img = converted.empty() ? pic : converted;
+        PictureMetadata meta = carried_metadata(meta_source, img.width(), img.height());
+        meta.icc = icc;
+        return encode_modern(modern_of(group), img, opt.encode, meta, out) ? Outcome::Written : Outcome::Failed;
     }
     case SaveGroup::Pcx: return magick_at("PCX");
     case SaveGroup::Psd: return magick_at("PSD");

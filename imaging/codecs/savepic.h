@@ -1,6 +1,7 @@
 // savepic: the one operation that writes a picture file.
 #pragma once
 
+#include "imaging/codecs/modern_codecs.h"
 #include "imaging/files/keep_original.h"
 #include "imaging/pixels/bitmap.h"
 #include "imaging/pixels/quantize.h"
@@ -30,6 +31,11 @@ struct SaveOptions {
     // transform of the source, with its profile): written instead of encoding
     // `bmp` when the target is a JPEG; the metadata is carried over as usual.
     QByteArray jpeg_data;
+    // How WebP, AVIF, HEIC and JPEG XL are encoded.
+    EncodeSettings encode;
+    // The file whose EXIF and XMP the new file carries; empty: `source_name`.
+    // (The converter names the target as the format's source.)
+    QString metadata_source;
 };
 
 // The longest file name (one path component) the file systems take, in bytes.
@@ -42,8 +48,11 @@ QString name_too_long_text(const QString& path);
 // Writer groups, tested in this order against the lower-cased extension of the
 // source name; an extension matches a group when it occurs as a substring of the
 // group text.
+// Today's formats (WebP, AVIF, HEIC/HEIF, JPEG XL) follow, matched by their
+// whole extension (".avi" is no AVIF), where this build has their library.
 enum class SaveGroup {
-    Targa = 1, Pcx, Tiff, Psd, Gif, Sgi, Autodesk, PhotoCd, Pnm, DrHalo, Rla, Jpeg, Png, Bmp, General
+    Targa = 1, Pcx, Tiff, Psd, Gif, Sgi, Autodesk, PhotoCd, Pnm, DrHalo, Rla, Jpeg, Png, Bmp,
+    Webp, Avif, Heif, Jxl, General
 };
 SaveGroup save_group(const QString& source_name);
 

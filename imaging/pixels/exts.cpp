@@ -5,14 +5,40 @@
 
 namespace lumtrex {
 
+// Today's formats, each where this build has its library (modern_codecs.h).
+#ifdef LUMTREX_HAVE_HEIF
+#define LUMTREX_HEIF_EXTS "*.heic;*.heif;"
+#else
+#define LUMTREX_HEIF_EXTS ""
+#endif
+#ifdef LUMTREX_HAVE_AVIF
+#define LUMTREX_AVIF_EXTS "*.avif;"
+#else
+#define LUMTREX_AVIF_EXTS ""
+#endif
+#ifdef LUMTREX_HAVE_WEBP
+#define LUMTREX_WEBP_EXTS "*.webp;"
+#else
+#define LUMTREX_WEBP_EXTS ""
+#endif
+#ifdef LUMTREX_HAVE_JXL
+#define LUMTREX_JXL_EXTS "*.jxl;"
+#else
+#define LUMTREX_JXL_EXTS ""
+#endif
+#define LUMTREX_MODERN_EXTS LUMTREX_HEIF_EXTS LUMTREX_AVIF_EXTS LUMTREX_WEBP_EXTS LUMTREX_JXL_EXTS
+
+// The lists keep their last entries last; today's formats go in before them.
 const char* const kPicExts =
     "*.tif;*.tiff;*.fax;*.g3n;*.g3f;*.xif;*.gif;*.jpg;*.jpeg;*.jpe;*.jif;*.pcx;*.bmp;*.dib;*.rle;"
     "*.ico;*.cur;*.png;*.dcm;*.dic;*.dicom;*.wmf;*.emf;*.tga;*.targa;*.vda;*.icb;*.vst;*.pix;*.pxm;"
     "*.ppm;*.pgm;*.pbm;*.wbmp;*.jp2;*.j2k;*.jpc;*.j2c;*.dcx;*.crw;*.cr2;*.nef;*.raw;*.pef;*.raf;"
-    "*.x3f;*.bay;*.orf;*.srf;*.mrw;*.dcr;*.sr2;*.psd;*.iev;*.lyr;*.all;*.avi;*.mpeg;*.mpg;*.wmv";
+    "*.x3f;*.bay;*.orf;*.srf;*.mrw;*.dcr;*.sr2;*.psd;*.iev;*.lyr;*.all;" LUMTREX_MODERN_EXTS
+    "*.avi;*.mpeg;*.mpg;*.wmv";
 
 const char* const kConvExts =
-    "*.jpg;*.jpeg;*.gif;*.tif;*.pcx;*.png;*.bmp;*.tga;*.pxm;*.ppm;*.pgm;*.pbm;*.jp2;*.j2k;*.dcx";
+    "*.jpg;*.jpeg;*.gif;*.tif;*.pcx;*.png;*.bmp;*.tga;*.pxm;*.ppm;*.pgm;*.pbm;*.jp2;*.j2k;" LUMTREX_MODERN_EXTS
+    "*.dcx";
 
 const char* const kToolExts =
     "*.jpg;*.jpeg;*.bmp;*.tga;*.gif;*.png;*.tif;*.tiff;*.heic;*.heif;*.avif;*.webp;*.jxl";

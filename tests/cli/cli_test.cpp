@@ -64,7 +64,7 @@ TEST(Cli, ConvertNamesNewFilesAndOverwritesOnRequest)
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.depth, PixelFormat::Bit1);
 
-    EXPECT_EQ(test::run(kCli, {QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("webp"), src}), 2);
+    EXPECT_EQ(test::run(kCli, {QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("psd"), src}), 2);
 }
 
 TEST(Cli, SeveralJobsWriteTheSameFiles)

@@ -7,6 +7,7 @@
 #include "imaging/codecs/gif_codec.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"
+#include "imaging/codecs/modern_codecs.h"
 #include "imaging/codecs/png_codec.h"
 #include "imaging/codecs/savepic.h"
 #include "imaging/codecs/tga_codec.h"
@@ -106,7 +107,7 @@ TEST(DamagedFiles, EveryCommandRefusesThemCleanly)
         {QStringLiteral("rotate"), {QStringLiteral("rotate"), QStringLiteral("cw")}},
         {QStringLiteral("edit"), {QStringLiteral("edit"), QStringLiteral("--settings"), settings}},
     };
-    const Format formats[] = {
+    std::vector<Format> formats = {
         {"bmp", encode_bmp},
         {"tga", encode_tga_rle},
         {"gif", [](const Bitmap& b, QByteArray& out) { return encode_gif_still(b, GifPalette::Adaptive, out); }},
@@ -114,6 +115,18 @@ TEST(DamagedFiles, EveryCommandRefusesThemCleanly)
         {"png", encode_png},
         {"tif", encode_tiff},
     };
+    // Today's formats, where this build has them.
+    for (const auto& [ext, format] : {std::pair{"webp", ModernFormat::Webp}, std::pair{"avif", ModernFormat::Avif},
+                                      std::pair{"heic", ModernFormat::Heif}, std::pair{"jxl", ModernFormat::Jxl}}) {
+        if (!modern_format_built(format))
+            continue;
+        const ModernFormat f = format;
+        formats.push_back({ext, [f](const Bitmap& b, QByteArray& out) {
+                               EncodeSettings e;
+                               e.speed = 9;
+                               return encode_modern(f, b, e, {}, out);
+                           }});
+    }
     for (const Format& f : formats) {
         const QByteArray good = valid_file(f);
         const QString name = QStringLiteral("pic.") + QLatin1String(f.ext);
@@ -138,6 +151,29 @@ TEST(DamagedFiles, SmallFilesClaimingGiantPicturesAreRefused)
                          {QStringLiteral("as stored"), bytes, true}, &err),
                   1);
         EXPECT_TRUE(err.contains(QStringLiteral("larger than its data"))) << err.toStdString();
+    }
+}
+
+// The same for today's formats: a few kilobytes whose container claims
+// 30000 x 30000 (or 16383 x 16383) pixels, or more than the decoder can hold
+// within 256 MB, are refused before any decoding.
+TEST(DamagedFiles, SmallModernFilesClaimingGiantPicturesAreRefused)
+{
+    const QString corpus = QStringLiteral(LUMTREX_FUZZ_CORPUS "/");
+    for (const auto& [name, format] : {std::pair{"webp/regress_huge_size.webp", ModernFormat::Webp},
+                                       std::pair{"avif/regress_huge_ispe.avif", ModernFormat::Avif},
+                                       // 7 KB of lossy 4096 x 4096 with alpha: libjxl would need 700 MB.
+                                       std::pair{"jxl/regress_alpha_16mp.jxl", ModernFormat::Jxl}}) {
+        if (!modern_format_built(format))
+            continue;
+        const QByteArray bytes = test::read_all(corpus + QLatin1String(name));
+        ASSERT_FALSE(bytes.isEmpty()) << name;
+        const QString file_name = QFileInfo(QLatin1String(name)).fileName();
+        EXPECT_EQ(run_on(QStringLiteral("info"), {QStringLiteral("info")}, file_name, {QStringLiteral("as stored"), bytes, true}),
+                  1);
+        EXPECT_EQ(run_on(QStringLiteral("convert"), {QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("png")},
+                         file_name, {QStringLiteral("as stored"), bytes, true}),
+                  1);
     }
 }
 

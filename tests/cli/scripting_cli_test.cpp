@@ -345,7 +345,7 @@ TEST_F(ScriptingCli, ExitStatusIsTheSameForEveryCommand)
         {{"info", "--bogus", good}, 2},
         {{"convert", "--to", "bmp", good}, 0},
         {{"convert", "--to", "bmp", good, text}, 1},
-        {{"convert", "--to", "webp", good}, 2},
+        {{"convert", "--to", "psd", good}, 2},
         {{"resize", "--size", "0x5", good}, 2},
         {{"rotate", "cw", good, text}, 1},
         {{"rotate", "sideways", good}, 2},

@@ -36,6 +36,15 @@ for f in usr/bin/lumtrex usr/bin/lumtrex-cli \
   [ -e "$root/$f" ] || fail "missing /$f"
 done
 ls "$root"/usr/share/lumtrex/*.zeb > /dev/null || fail "no pattern frames"
+# Today's formats: each module that was built is installed, and its library is a dependency.
+modern=()
+for m in heif:libheif1 avif:libavif15 webp:libwebp7 jxl:libjxl0.7; do
+  name=${m%%:*} lib=${m#*:}
+  [ -e "$build/lib/lumtrex_$name.so" ] || continue
+  modern+=("$name")
+  [ -e "$root/usr/lib/lumtrex/lumtrex_$name.so" ] || fail "missing /usr/lib/lumtrex/lumtrex_$name.so"
+  case "$depends" in *"$lib"*) ;; *) fail "no dependency on $lib" ;; esac
+done
 zcat "$root/usr/share/man/man1/lumtrex-cli.1.gz" | grep -q '^\.TH LUMTREX-CLI 1' || fail "manual page"
 bash -n "$root/usr/share/bash-completion/completions/lumtrex-cli" || fail "completion script"
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'post(inst|rm)|pre(inst|rm)' && fail "maintainer scripts in the package"
@@ -61,6 +70,13 @@ cp "$root/usr/share/lumtrex/sample_logo.bmp" "$tmp/work/logo.bmp"
 "$cli" convert --to jpeg --overwrite "$tmp/work/logo.bmp" || fail "conversion"
 info=$("$cli" info "$tmp/work/logo.JPG") || fail "info on the converted file"
 case "$info" in *$'\t'369$'\t'198$'\t'*) ;; *) fail "converted file: $info" ;; esac
+for name in "${modern[@]}"; do
+  ext=$name; [ "$name" = heif ] && ext=heic
+  "$cli" convert --to "$ext" --overwrite "$tmp/work/logo.JPG" > /dev/null || fail "conversion to $ext"
+  out=$(ls "$tmp/work"/logo.* | grep -i "\.$ext\$" | head -n 1)
+  info=$("$cli" info "$out") || fail "info on $out"
+  case "$info" in *$'\t'369$'\t'198$'\t'*) ;; *) fail "converted $ext file: $info" ;; esac
+done
 
 # The installed program keeps its own files in the user's data folder, with the
 # bundled frames copied there on first use.

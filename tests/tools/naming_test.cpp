@@ -16,11 +16,17 @@ TEST(ConvertNaming, TargetAndNewFileNames)
         {"photo.bmp", TargetFormat::Jpeg, "photo.JPG"},   {"photo.jpg", TargetFormat::Jpeg, "photo.jpg"},
         {"photo.JPEG", TargetFormat::Jpeg, "photo.JPG"},  {"a.b.gif", TargetFormat::Tga, "a.b.TGA"},
         {"noext", TargetFormat::Gif, "noext.GIF"},        {"x.Bmp", TargetFormat::Bmp, "x.Bmp"},
+        {"photo.heic", TargetFormat::Avif, "photo.AVIF"}, {"photo.avif", TargetFormat::Avif, "photo.avif"},
+        {"photo.jpg", TargetFormat::Heic, "photo.HEIC"},  {"photo.jpg", TargetFormat::Webp, "photo.WEBP"},
+        {"photo.jpg", TargetFormat::Jxl, "photo.JXL"},    {"photo.jpg", TargetFormat::Png, "photo.PNG"},
+        {"photo.jpg", TargetFormat::Tiff, "photo.TIF"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(target_name(QString::fromUtf8(c.source), c.f), QString::fromUtf8(c.target)) << c.source;
     EXPECT_EQ(new_file_name(QStringLiteral("photo.JPG"), QStringLiteral("20061231235959")),
               QStringLiteral("photo.JPG_20061231235959.JPG"));
+    EXPECT_EQ(new_file_name(target_name(QStringLiteral("photo.heic"), TargetFormat::Avif), QStringLiteral("20061231235959")),
+              QStringLiteral("photo.AVIF_20061231235959.AVIF"));
     EXPECT_EQ(time_stamp_now().size(), 14);
 }
 

@@ -13,6 +13,17 @@ namespace lumtrex {
 
 const char* const kFileOpenFailedText = "文件打开出错！";
 
+bool target_available(TargetFormat f)
+{
+    switch (f) {
+    case TargetFormat::Webp: return modern_format_built(ModernFormat::Webp);
+    case TargetFormat::Avif: return modern_format_built(ModernFormat::Avif);
+    case TargetFormat::Heic: return modern_format_built(ModernFormat::Heif);
+    case TargetFormat::Jxl: return modern_format_built(ModernFormat::Jxl);
+    default: return true;
+    }
+}
+
 FormatResult convert_file(const QString& dir, const QString& source_name, const FormatOptions& opt,
                           const QString& stamp, Prompt& prompt, QString* written)
 {
@@ -35,6 +46,8 @@ FormatResult convert_file(const QString& dir, const QString& source_name, const 
     save.jpeg_quality = opt.jpeg_quality;
     save.gif_palette = opt.gif_palette;
     save.keep_original = opt.keep_original;
+    save.encode = opt.encode;
+    save.metadata_source = src;
     save.icc_profile = icc_profile_of_file(src);
     if (opt.to_srgb) {
         to_srgb(loaded.bitmap, save.icc_profile);

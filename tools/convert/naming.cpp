@@ -13,6 +13,12 @@ QString target_extension(TargetFormat f)
     case TargetFormat::Bmp: return QStringLiteral(".BMP");
     case TargetFormat::Tga: return QStringLiteral(".TGA");
     case TargetFormat::Gif: return QStringLiteral(".GIF");
+    case TargetFormat::Png: return QStringLiteral(".PNG");
+    case TargetFormat::Webp: return QStringLiteral(".WEBP");
+    case TargetFormat::Avif: return QStringLiteral(".AVIF");
+    case TargetFormat::Heic: return QStringLiteral(".HEIC");
+    case TargetFormat::Jxl: return QStringLiteral(".JXL");
+    case TargetFormat::Tiff: return QStringLiteral(".TIF");
     }
     return {};
 }

@@ -5,9 +5,10 @@
 
 namespace lumtrex {
 
-enum class TargetFormat { Jpeg, Bmp, Tga, Gif };
+// The four of the format page first; today's formats after them.
+enum class TargetFormat { Jpeg, Bmp, Tga, Gif, Png, Webp, Avif, Heic, Jxl, Tiff };
 
-// ".JPG", ".BMP", ".TGA" or ".GIF".
+// ".JPG", ".BMP", ".TGA", ".GIF", ".PNG", ".WEBP", ".AVIF", ".HEIC", ".JXL" or ".TIF".
 QString target_extension(TargetFormat f);
 // The source name up to its last dot followed by the target extension. When the
 // source already has that extension in other letter case (photo.jpg for JPEG),

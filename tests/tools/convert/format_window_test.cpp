@@ -4,7 +4,9 @@
 #include "imaging/codecs/loader.h"
 #include "tests/tools/convert/window_fixture.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -68,6 +70,78 @@ TEST_F(FormatWindow, TargetChoiceEnablesItsControlsAndRenamesTheRows)
         EXPECT_EQ(quality->isEnabled(), c.quality) << c.button;
         EXPECT_EQ(w->format_page()->target_name(0), QString::fromUtf8(c.target)) << c.button;
     }
+}
+
+// Today's formats follow the four, each with its own settings: quality where
+// it has a lossy mode, lossless where it has one, speed for AVIF and HEIC.
+TEST_F(FormatWindow, MoreFormatsKeepTheirOwnSettings)
+{
+    write_bmp(QStringLiteral("a.bmp"), test::photo_like(4, 4));
+    ASSERT_TRUE(open({QStringLiteral("a.bmp")}));
+    auto* quality = child<QSlider>("TrackBar2");
+    auto* lossless = child<QCheckBox>("CheckBoxLossless");
+    auto* speed = child<QSpinBox>("SpinEditSpeed");
+    struct Case {
+        const char* button;
+        TargetFormat format;
+        bool quality, lossless, speed;
+        const char* target;
+    } cases[] = {
+        {"pngcheck", TargetFormat::Png, false, false, false, "a.PNG"},
+        {"webpcheck", TargetFormat::Webp, true, true, false, "a.WEBP"},
+        {"avifcheck", TargetFormat::Avif, true, true, true, "a.AVIF"},
+        {"heiccheck", TargetFormat::Heic, true, true, true, "a.HEIC"},
+        {"jxlcheck", TargetFormat::Jxl, true, true, false, "a.JXL"},
+        {"tiffcheck", TargetFormat::Tiff, false, false, false, "a.TIF"},
+        {"jpegcheck", TargetFormat::Jpeg, false, false, false, "a.JPG"},
+    };
+    for (const Case& c : cases) {
+        auto* button = w->findChild<QRadioButton*>(QLatin1String(c.button));
+        if (!button && !target_available(c.format))
+            continue;  // a build without the format's library does not offer it
+        ASSERT_TRUE(button) << c.button;
+        button->click();
+        EXPECT_EQ(w->format_page()->target(), c.format) << c.button;
+        EXPECT_EQ(quality->isEnabled(), c.quality) << c.button;
+        EXPECT_EQ(lossless->isEnabled(), c.lossless) << c.button;
+        EXPECT_EQ(speed->isEnabled(), c.speed) << c.button;
+        EXPECT_EQ(w->format_page()->target_name(0), QString::fromUtf8(c.target)) << c.button;
+        EXPECT_TRUE(child<QSlider>("TrackBar1")->isEnabled() == (c.format == TargetFormat::Jpeg)) << c.button;
+    }
+    if (!target_available(TargetFormat::Avif) || !target_available(TargetFormat::Webp))
+        return;
+    // AVIF's settings stay AVIF's while WebP is set otherwise.
+    child<QRadioButton>("avifcheck")->click();
+    quality->setValue(55);
+    speed->setValue(9);
+    child<QRadioButton>("webpcheck")->click();
+    EXPECT_EQ(quality->value(), 80);
+    lossless->click();
+    EXPECT_FALSE(quality->isEnabled()) << "lossless has no quality";
+    const FormatOptions webp = w->format_page()->options();
+    EXPECT_TRUE(webp.encode.lossless);
+    child<QRadioButton>("avifcheck")->click();
+    EXPECT_EQ(quality->value(), 55);
+    EXPECT_FALSE(lossless->isChecked());
+    const FormatOptions avif = w->format_page()->options();
+    EXPECT_EQ(avif.target, TargetFormat::Avif);
+    EXPECT_EQ(avif.encode.quality, 55);
+    EXPECT_EQ(avif.encode.speed, 9);
+    EXPECT_FALSE(avif.encode.lossless);
+
+    // A run writes the AVIF the command line writes with the same settings.
+    test::TempDir other;
+    ASSERT_TRUE(QFile::copy(path(QStringLiteral("a.bmp")), other.file(QStringLiteral("a.bmp"))));
+    child<QRadioButton>("RadioButton1")->click();
+    w->format_page()->start_button()->click();
+    ASSERT_EQ(files(), (QStringList{QStringLiteral("a.AVIF"), QStringLiteral("a.bmp")}));
+    EXPECT_EQ(test::run(QStringLiteral(LUMTREX_CLI),
+                        {QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("avif"), QStringLiteral("--quality"),
+                         QStringLiteral("55"), QStringLiteral("--speed"), QStringLiteral("9"), QStringLiteral("--overwrite"),
+                         other.file(QStringLiteral("a.bmp"))}),
+              0);
+    EXPECT_EQ(test::read_all(path(QStringLiteral("a.AVIF"))), test::read_all(other.file(QStringLiteral("a.AVIF"))));
+    EXPECT_EQ(load_any(path(QStringLiteral("a.AVIF"))).bitmap.width(), 4);
 }
 
 // photo.jpg overwritten in place at the chosen quality: the same bytes as the

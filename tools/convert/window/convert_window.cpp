@@ -51,11 +51,12 @@ ConvertWindow::ConvertWindow(ConvertHost host, Prompt& prompt, QWidget* parent)
 {
     setObjectName(QStringLiteral("TPICCOV"));
     setWindowTitle(QStringLiteral("图片转换"));
-    setFixedSize(428, 466);
+    // Taller than the four formats need: today's formats sit below them.
+    setFixedSize(428, 570);
 
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setGeometry(4, 4, 420, 458);
+    PageControl1->setGeometry(4, 4, 420, 562);
     format_ = new FormatPage;
     size_ = new SizePage;
     PageControl1->addTab(format_, QStringLiteral("格式转换"));

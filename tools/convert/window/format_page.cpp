@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QSpinBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,7 @@ FormatPage::FormatPage(QWidget* parent) : QWidget(parent)
     srgbcheck = new QCheckBox(QStringLiteral("转换为sRGB"), this);
     srgbcheck->setObjectName(QStringLiteral("srgbcheck"));
     srgbcheck->setGeometry(322, 334, 96, 22);
+    build_more_formats(targets);
 
     connect(targets, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
         if (on)
@@ -98,6 +100,9 @@ QString FormatPage::target_name(int row) const { return ListView1->item(row, 1)-
 
 TargetFormat FormatPage::target() const
 {
+    for (const MoreFormat& m : more_)
+        if (m.button->isChecked())
+            return m.format;
     if (bmpcheck->isChecked())
         return TargetFormat::Bmp;
     if (tgacheck->isChecked())
@@ -119,6 +124,8 @@ FormatOptions FormatPage::options() const
             o.bmp_bits = kBmpBits[i];
     o.overwrite = RadioButton1->isChecked();
     o.to_srgb = srgbcheck->isChecked();
+    if (const auto it = more_settings_.find(o.target); it != more_settings_.end())
+        o.encode = it->second;
     return o;
 }
 
@@ -133,8 +140,114 @@ void FormatPage::target_changed()
     LabeledEdit1->setEnabled(t == TargetFormat::Jpeg);
     for (int row = 0; row < ListView1->rowCount(); ++row)
         ListView1->item(row, 1)->setText(lumtrex::target_name(source_name(row), t));
+    more_formats_changed(t);
 }
 
 void FormatPage::TrackBar1Change() { LabeledEdit1->setText(QString::number(TrackBar1->value())); }
+
+// ---------------------------------------------------------------- today's formats
+
+void FormatPage::build_more_formats(QButtonGroup* targets)
+{
+    QGroupBox* more = make_group(this, QStringLiteral("更多格式"), {6, 428, 408, 96});
+    more->setObjectName(QStringLiteral("GroupBoxMore"));
+    const struct {
+        TargetFormat format;
+        const char* name;
+        const char* caption;
+    } choices[] = {
+        {TargetFormat::Png, "pngcheck", "PNG"},   {TargetFormat::Webp, "webpcheck", "WebP"},
+        {TargetFormat::Avif, "avifcheck", "AVIF"}, {TargetFormat::Heic, "heiccheck", "HEIC"},
+        {TargetFormat::Jxl, "jxlcheck", "JPEG XL"}, {TargetFormat::Tiff, "tiffcheck", "TIFF"},
+    };
+    int x = 10;
+    for (const auto& c : choices) {
+        // A format this build has no library for is not offered.
+        if (!target_available(c.format))
+            continue;
+        const int width = c.format == TargetFormat::Jxl ? 74 : 60;
+        QRadioButton* r = make_radio(more, c.name, QString::fromLatin1(c.caption), {x, 22, width, 22});
+        x += width + 4;
+        targets->addButton(r);
+        more_.push_back({c.format, r});
+        EncodeSettings defaults;
+        defaults.quality = 80;
+        more_settings_[c.format] = defaults;
+    }
+
+    auto* q = new QLabel(QStringLiteral("品质:"), more);
+    q->setGeometry(10, 58, 40, 24);
+    TrackBar2 = new QSlider(Qt::Horizontal, more);
+    TrackBar2->setObjectName(QStringLiteral("TrackBar2"));
+    TrackBar2->setRange(1, 100);
+    TrackBar2->setValue(80);
+    TrackBar2->setGeometry(50, 58, 110, 24);
+    LabeledEdit2 = new QLineEdit(QStringLiteral("80"), more);
+    LabeledEdit2->setObjectName(QStringLiteral("LabeledEdit2"));
+    LabeledEdit2->setReadOnly(true);
+    LabeledEdit2->setGeometry(164, 58, 38, 24);
+    q->setBuddy(TrackBar2);
+    CheckBoxLossless = new QCheckBox(QStringLiteral("无损"), more);
+    CheckBoxLossless->setObjectName(QStringLiteral("CheckBoxLossless"));
+    CheckBoxLossless->setGeometry(212, 58, 60, 24);
+    auto* sp = new QLabel(QStringLiteral("速度:"), more);
+    sp->setGeometry(282, 58, 40, 24);
+    SpinEditSpeed = new QSpinBox(more);
+    SpinEditSpeed->setObjectName(QStringLiteral("SpinEditSpeed"));
+    SpinEditSpeed->setRange(0, 10);
+    SpinEditSpeed->setValue(6);
+    SpinEditSpeed->setGeometry(322, 58, 60, 24);
+    sp->setBuddy(SpinEditSpeed);
+
+    connect(TrackBar2, &QSlider::valueChanged, this, [this](int v) {
+        LabeledEdit2->setText(QString::number(v));
+        more_settings_edited();
+    });
+    connect(CheckBoxLossless, &QCheckBox::toggled, this, [this] {
+        more_settings_edited();
+        more_formats_changed(target());
+    });
+    connect(SpinEditSpeed, qOverload<int>(&QSpinBox::valueChanged), this, [this] { more_settings_edited(); });
+    more_formats_changed(target());
+}
+
+// The controls show the chosen format's own settings, enabled where the
+// format has them: quality for the lossy modes, lossless for WebP, AVIF,
+// HEIC and JPEG XL, speed for AVIF and HEIC. PNG and TIFF have none.
+void FormatPage::more_formats_changed(TargetFormat t)
+{
+    if (!TrackBar2)
+        return;
+    const auto it = more_settings_.find(t);
+    const bool own = it != more_settings_.end();
+    if (own && t != shown_more_) {
+        shown_more_ = t;
+        const EncodeSettings e = it->second;
+        const QSignalBlocker b1(TrackBar2), b2(CheckBoxLossless), b3(SpinEditSpeed);
+        TrackBar2->setValue(e.quality);
+        LabeledEdit2->setText(QString::number(e.quality));
+        CheckBoxLossless->setChecked(e.lossless);
+        SpinEditSpeed->setValue(e.speed);
+    }
+    if (!own)
+        shown_more_ = t;
+    const bool has_lossless = t == TargetFormat::Webp || t == TargetFormat::Avif || t == TargetFormat::Heic ||
+                              t == TargetFormat::Jxl;
+    const bool lossless = has_lossless && CheckBoxLossless->isChecked();
+    TrackBar2->setEnabled(has_lossless && !lossless);
+    LabeledEdit2->setEnabled(has_lossless && !lossless);
+    CheckBoxLossless->setEnabled(has_lossless);
+    SpinEditSpeed->setEnabled(t == TargetFormat::Avif || t == TargetFormat::Heic);
+}
+
+void FormatPage::more_settings_edited()
+{
+    const auto it = more_settings_.find(shown_more_);
+    if (it == more_settings_.end())
+        return;
+    it->second.quality = TrackBar2->value();
+    it->second.lossless = CheckBoxLossless->isChecked();
+    it->second.speed = SpinEditSpeed->value();
+}
 
 }  // namespace lumtrex

@@ -7,9 +7,12 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
+class QSpinBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -41,6 +44,24 @@ public:
 private:
     void target_changed();
     void TrackBar1Change();
+
+    // Today's formats (PNG, WebP, AVIF, HEIC, JPEG XL, TIFF), after the four:
+    // their choices join the target buttons, and each keeps its own quality,
+    // lossless and speed settings in the controls below them.
+    void build_more_formats(QButtonGroup* targets);
+    void more_formats_changed(TargetFormat t);
+    void more_settings_edited();
+    struct MoreFormat {
+        TargetFormat format;
+        QRadioButton* button;
+    };
+    std::vector<MoreFormat> more_;
+    std::map<TargetFormat, EncodeSettings> more_settings_;
+    TargetFormat shown_more_ = TargetFormat::Jpeg;  // whose settings the controls show
+    QSlider* TrackBar2 = nullptr;
+    QLineEdit* LabeledEdit2 = nullptr;
+    QCheckBox* CheckBoxLossless = nullptr;
+    QSpinBox* SpinEditSpeed = nullptr;
 
     QTableWidget* ListView1;
     QRadioButton* jpegcheck;
