@@ -38,7 +38,7 @@ QString verify_pixels(const QString& file)
         if (!gif.error().isEmpty())
             return load_failed(gif.error());
         if (frames == 0)
-            return load_failed(QStringLiteral("no frame"));
+            return load_failed(Say::tr("no frame"));
         return {};
     }
     const ImageResult r = load_any(file);

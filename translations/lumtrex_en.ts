@@ -52,10 +52,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>usage: lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] [--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] FILE...</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>--bmp-bits takes 1, 4, 8, 16, 24 or 32</source>
         <translation type="unfinished"></translation>
     </message>
@@ -225,12 +221,45 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>lumtrex-cli: unknown command &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0/%1 files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 files in %2 s: %3 done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, %1 failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, %1 skipped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1/%2 files, %3 files/s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, %1 left</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>usage: lumtrex-cli convert --to jpeg|bmp|tga|gif|png|webp|avif|heic|jxl|tiff [--quality 1..100] [--lossless] [--speed 0..10] [--bmp-bits 1|4|8|16|24|32] [--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] FILE...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Usage: lumtrex-cli COMMAND [OPTIONS] FILE...
 
 Commands:
   info [--verify] FILE...           width, height, depth and photo time of each picture
-  convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32]
-          [--gif-palette adaptive|system|web] [--overwrite] [--no-trash] FILE...
+  convert --to jpeg|bmp|tga|gif|png|webp|avif|heic|jxl|tiff [--quality 1..100] [--lossless]
+          [--speed 0..10] [--bmp-bits 1|4|8|16|24|32]
+          [--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] FILE...
                                     write each picture again in another format
   resize --size WxH [--keep-ratio area|resolution] [--filter smooth|sharp|jagged]
          [--quality 1..100] [--gif-palette adaptive|system|web] [--overwrite] [--no-trash] FILE...
@@ -249,7 +278,8 @@ Commands:
                                     rename from templates, never replacing; undo from the journal
   stills sheet|frames|gif [--start N] [--end N] [--interval N] [--width N] [--height N]
          [--rows N] [--cols N] [--gap N] [--gif-palette adaptive|system|web] -o DIR FILE...
-                                    contact sheets, numbered stills or one GIF from .avi/.mpg/.mpeg/.vob;
+                                    contact sheets, numbered stills or one GIF from movies
+                                    (.mp4 .m4v .mov .mkv .webm .wmv .flv .3gp .ts .avi .mpeg .mpg .vob);
                                     positions are frame numbers, 0 the first frame shown
 
 Options of every command:
@@ -284,31 +314,7 @@ Exit status, the same for every command:
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>lumtrex-cli: unknown command &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>0/%1 files</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 files in %2 s: %3 done</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>, %1 failed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>, %1 skipped</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1/%2 files, %3 files/s</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>, %1 left</source>
+        <source>no frame</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

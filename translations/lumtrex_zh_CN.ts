@@ -52,10 +52,6 @@
         <translation>无法读取：</translation>
     </message>
     <message>
-        <source>usage: lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] [--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] FILE...</source>
-        <translation>用法：lumtrex-cli convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32] [--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] 文件...</translation>
-    </message>
-    <message>
         <source>--bmp-bits takes 1, 4, 8, 16, 24 or 32</source>
         <translation>--bmp-bits 只能取 1、4、8、16、24 或 32</translation>
     </message>
@@ -230,12 +226,45 @@
         <translation>（结束 - 开始）/ 间隔 为 0：没有可截取的帧</translation>
     </message>
     <message>
+        <source>lumtrex-cli: unknown command &quot;%1&quot;</source>
+        <translation>lumtrex-cli：未知命令“%1”</translation>
+    </message>
+    <message>
+        <source>0/%1 files</source>
+        <translation>0/%1 个文件</translation>
+    </message>
+    <message>
+        <source>%1 files in %2 s: %3 done</source>
+        <translation>%1 个文件，用时 %2 秒：%3 个完成</translation>
+    </message>
+    <message>
+        <source>, %1 failed</source>
+        <translation>，%1 个失败</translation>
+    </message>
+    <message>
+        <source>, %1 skipped</source>
+        <translation>，%1 个跳过</translation>
+    </message>
+    <message>
+        <source>%1/%2 files, %3 files/s</source>
+        <translation>%1/%2 个文件，每秒 %3 个</translation>
+    </message>
+    <message>
+        <source>, %1 left</source>
+        <translation>，剩余 %1</translation>
+    </message>
+    <message>
+        <source>usage: lumtrex-cli convert --to jpeg|bmp|tga|gif|png|webp|avif|heic|jxl|tiff [--quality 1..100] [--lossless] [--speed 0..10] [--bmp-bits 1|4|8|16|24|32] [--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] FILE...</source>
+        <translation>用法：lumtrex-cli convert --to jpeg|bmp|tga|gif|png|webp|avif|heic|jxl|tiff [--quality 1..100] [--lossless] [--speed 0..10] [--bmp-bits 1|4|8|16|24|32] [--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] 文件...</translation>
+    </message>
+    <message>
         <source>Usage: lumtrex-cli COMMAND [OPTIONS] FILE...
 
 Commands:
   info [--verify] FILE...           width, height, depth and photo time of each picture
-  convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32]
-          [--gif-palette adaptive|system|web] [--overwrite] [--no-trash] FILE...
+  convert --to jpeg|bmp|tga|gif|png|webp|avif|heic|jxl|tiff [--quality 1..100] [--lossless]
+          [--speed 0..10] [--bmp-bits 1|4|8|16|24|32]
+          [--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] FILE...
                                     write each picture again in another format
   resize --size WxH [--keep-ratio area|resolution] [--filter smooth|sharp|jagged]
          [--quality 1..100] [--gif-palette adaptive|system|web] [--overwrite] [--no-trash] FILE...
@@ -254,7 +283,8 @@ Commands:
                                     rename from templates, never replacing; undo from the journal
   stills sheet|frames|gif [--start N] [--end N] [--interval N] [--width N] [--height N]
          [--rows N] [--cols N] [--gap N] [--gif-palette adaptive|system|web] -o DIR FILE...
-                                    contact sheets, numbered stills or one GIF from .avi/.mpg/.mpeg/.vob;
+                                    contact sheets, numbered stills or one GIF from movies
+                                    (.mp4 .m4v .mov .mkv .webm .wmv .flv .3gp .ts .avi .mpeg .mpg .vob);
                                     positions are frame numbers, 0 the first frame shown
 
 Options of every command:
@@ -290,8 +320,9 @@ Exit status, the same for every command:
 
 命令：
   info [--verify] 文件...           每张图片的宽、高、色深和拍照时间
-  convert --to jpeg|bmp|tga|gif [--quality 1..100] [--bmp-bits 1|4|8|16|24|32]
-          [--gif-palette adaptive|system|web] [--overwrite] [--no-trash] 文件...
+  convert --to jpeg|bmp|tga|gif|png|webp|avif|heic|jxl|tiff [--quality 1..100] [--lossless]
+          [--speed 0..10] [--bmp-bits 1|4|8|16|24|32]
+          [--gif-palette adaptive|system|web] [--to-srgb] [--overwrite] [--no-trash] 文件...
                                     把每张图片另存为其它格式
   resize --size 宽x高 [--keep-ratio area|resolution] [--filter smooth|sharp|jagged]
          [--quality 1..100] [--gif-palette adaptive|system|web] [--overwrite] [--no-trash] 文件...
@@ -310,7 +341,8 @@ Exit status, the same for every command:
                                     按模板改名，从不替换已有名称；按改名记录撤销
   stills sheet|frames|gif [--start 数] [--end 数] [--interval 数] [--width 数] [--height 数]
          [--rows 数] [--cols 数] [--gap 数] [--gif-palette adaptive|system|web] -o 文件夹 文件...
-                                    从 .avi/.mpg/.mpeg/.vob 影片生成缩图、序列静帧或一个GIF动画；
+                                    从影片生成缩图、序列静帧或一个GIF动画
+                                    （.mp4 .m4v .mov .mkv .webm .wmv .flv .3gp .ts .avi .mpeg .mpg .vob）；
                                     位置是帧序号，0 为显示的第一帧
 
 所有命令都接受的选项：
@@ -343,32 +375,8 @@ info 只在格式允许时读取文件头，因此对任何文件都又快又安
 </translation>
     </message>
     <message>
-        <source>lumtrex-cli: unknown command &quot;%1&quot;</source>
-        <translation>lumtrex-cli：未知命令“%1”</translation>
-    </message>
-    <message>
-        <source>0/%1 files</source>
-        <translation>0/%1 个文件</translation>
-    </message>
-    <message>
-        <source>%1 files in %2 s: %3 done</source>
-        <translation>%1 个文件，用时 %2 秒：%3 个完成</translation>
-    </message>
-    <message>
-        <source>, %1 failed</source>
-        <translation>，%1 个失败</translation>
-    </message>
-    <message>
-        <source>, %1 skipped</source>
-        <translation>，%1 个跳过</translation>
-    </message>
-    <message>
-        <source>%1/%2 files, %3 files/s</source>
-        <translation>%1/%2 个文件，每秒 %3 个</translation>
-    </message>
-    <message>
-        <source>, %1 left</source>
-        <translation>，剩余 %1</translation>
+        <source>no frame</source>
+        <translation>没有帧</translation>
     </message>
 </context>
 <context>

@@ -40,8 +40,7 @@ const char* const kConvExts =
     "*.jpg;*.jpeg;*.gif;*.tif;*.pcx;*.png;*.bmp;*.tga;*.pxm;*.ppm;*.pgm;*.pbm;*.jp2;*.j2k;" LUMTREX_MODERN_EXTS
     "*.dcx";
 
-const char* const kToolExts =
-    "*.jpg;*.jpeg;*.bmp;*.tga;*.gif;*.png;*.tif;*.tiff;*.heic;*.heif;*.avif;*.webp;*.jxl";
+const char* const kToolExts = "*.jpg;*.jpeg;*.bmp;*.tga;*.gif;*.png;*.tif;" LUMTREX_MODERN_EXTS "*.tiff";
 
 const char* const kMovieExts =
     "*.avi;*.mpeg;*.mpg;*.vob;*.mp4;*.m4v;*.mov;*.mkv;*.webm;*.wmv;*.flv;*.3gp;*.ts";
