@@ -62,7 +62,7 @@ const QSet<QString>& typed_words()
               "web", "area", "resolution", "smooth", "sharp", "jagged", "cw", "ccw", "flip", "new", "overwrite", "dir",
               "upper", "lower", "name", "ext", "input", "status", "ok", "failed", "skipped", "output", "reason", "width",
               "height", "bits", "depth", "photo_time", "bytes", "utf", "u", "fffd", "xx", "targa", "x", "print",
-              "defaults", "h", "v", "photo", "time"})
+              "defaults", "h", "v", "photo", "time", "webp", "avif", "heic", "jxl", "tiff", "gp"})
             w.insert(QString::fromLatin1(s));
         return w;
     }();
@@ -95,17 +95,17 @@ QStringList foreign_words(QString text, const QStringList& names)
 class CliLanguage : public ::testing::Test {
 protected:
     test::TempDir tmp;
-    QString heic, missing, text_file, a, b, settings;
+    QString unknown, missing, text_file, a, b, settings;
 
     void SetUp() override
     {
         qputenv("XDG_DATA_HOME", tmp.file(QStringLiteral("data")).toLocal8Bit());
-        heic = tmp.file(QStringLiteral("phone.heic"));
+        unknown = tmp.file(QStringLiteral("phone.qoi"));
         missing = tmp.file(QStringLiteral("missing.jpg"));
         text_file = tmp.file(QStringLiteral("notes.txt"));
         a = tmp.file(QStringLiteral("a.bmp"));
         b = tmp.file(QStringLiteral("b.bmp"));
-        ASSERT_TRUE(test::write_all(heic, "not really a phone picture"));
+        ASSERT_TRUE(test::write_all(unknown, "not really a phone picture"));
         ASSERT_TRUE(test::write_all(text_file, "notes"));
         settings = tmp.file(QStringLiteral("settings.json"));
         ASSERT_TRUE(test::write_all(settings, R"({"nope": 1})"));
@@ -127,9 +127,9 @@ protected:
         const QString s = QStringLiteral("--dry-run");
         return {
             {{QStringLiteral("--help")}, 0},
-            {{QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("png"), a}, 2},
-            {{QStringLiteral("info"), heic, missing}, 1},
-            {{QStringLiteral("info"), QStringLiteral("--json"), heic, a}, 1},
+            {{QStringLiteral("convert"), QStringLiteral("--to"), QStringLiteral("psd"), a}, 2},
+            {{QStringLiteral("info"), unknown, missing}, 1},
+            {{QStringLiteral("info"), QStringLiteral("--json"), unknown, a}, 1},
             {{QStringLiteral("resize"), QStringLiteral("--size"), QStringLiteral("8x8"), text_file}, 1},
             {{QStringLiteral("rename"), QStringLiteral("--name"), QStringLiteral("same"), a}, 2},
             {{QStringLiteral("rename"), QStringLiteral("--name"), QStringLiteral("x#"), QStringLiteral("--step"),
@@ -142,7 +142,7 @@ protected:
     // What the user typed as names: files and the unknown command.
     QStringList names() const
     {
-        return {heic, missing, text_file, a, b, tmp.file(QStringLiteral("x0.bmp")), QStringLiteral("frobnicate"), settings,
+        return {unknown, missing, text_file, a, b, tmp.file(QStringLiteral("x0.bmp")), QStringLiteral("frobnicate"), settings,
                 QStringLiteral("nope")};
     }
 };
@@ -183,8 +183,8 @@ TEST_F(CliLanguage, MessagesInBothLanguages)
     } cases[] = {
         {"zh_CN.UTF-8", {QStringLiteral("info"), missing}, missing + QStringLiteral(": 文件不存在")},
         {"C", {QStringLiteral("info"), missing}, missing + QStringLiteral(": no such file")},
-        {"zh_CN.UTF-8", {QStringLiteral("info"), heic}, heic + QStringLiteral(": 未知的图片文件扩展名（.heic）")},
-        {"C", {QStringLiteral("info"), heic}, heic + QStringLiteral(": Unknown picture file extension (.heic)")},
+        {"zh_CN.UTF-8", {QStringLiteral("info"), unknown}, unknown + QStringLiteral(": 未知的图片文件扩展名（.qoi）")},
+        {"C", {QStringLiteral("info"), unknown}, unknown + QStringLiteral(": Unknown picture file extension (.qoi)")},
         {"zh_CN.UTF-8", {QStringLiteral("rename"), QStringLiteral("--name"), QStringLiteral("same"), a},
          QStringLiteral("文件名没有变动,可能会出现重名!")},
         {"C", {QStringLiteral("rename"), QStringLiteral("--name"), QStringLiteral("same"), a},
