@@ -49,6 +49,23 @@ void describe_new_pixels(Exiv2::ExifData& exif, Exiv2::XmpData& xmp, int width, 
     update_if_present<Exiv2::XmpData, Exiv2::XmpKey>(xmp, "Xmp.tiff.ImageLength", std::to_string(height));
 }
 
+// Writes the metadata set on `image` (opened on a copy of `file` in memory)
+// and takes the result back into `file`; false leaves `file` as it was.
+bool write_back(Exiv2::Image& image, QByteArray& file)
+{
+    image.writeMetadata();
+    Exiv2::BasicIo& io = image.io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    const long size = io.size();
+    if (size <= 0)
+        return false;
+    Exiv2::DataBuf buf = io.read(size);
+    if (buf.size_ != size)
+        return false;
+    file = QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_));
+    return true;
+}
+
 }  // namespace
 
 bool metadata_blocks_for(const QString& source, const QByteArray& exif_in, const QByteArray& xmp_in, int width,
@@ -123,17 +140,7 @@ bool embed_metadata_blocks(QByteArray& file, const QByteArray& exif_in, const QB
             dst->setExifData(exif);
         if (!xmp.empty())
             dst->setXmpData(xmp);
-        dst->writeMetadata();
-        Exiv2::BasicIo& io = dst->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const long size = io.size();
-        if (size <= 0)
-            return false;
-        Exiv2::DataBuf buf = io.read(size);
-        if (buf.size_ != size)
-            return false;
-        file = QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_));
-        return true;
+        return write_back(*dst, file);
     } catch (...) {
         return false;
     }
@@ -164,18 +171,7 @@ bool copy_metadata_into_jpeg(const QString& source, QByteArray& jpeg, int width,
         dst->setExifData(exif);
         dst->setIptcData(iptc);
         dst->setXmpData(xmp);
-        dst->writeMetadata();
-
-        Exiv2::BasicIo& io = dst->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const long size = io.size();
-        if (size <= 0)
-            return false;
-        Exiv2::DataBuf buf = io.read(size);
-        if (buf.size_ != size)
-            return false;
-        jpeg = QByteArray(reinterpret_cast<const char*>(buf.pData_), qsizetype(buf.size_));
-        return true;
+        return write_back(*dst, jpeg);
     } catch (...) {
         // Exiv2::AnyError for unreadable or oversized metadata, standard
         // exceptions for some damaged files: the JPEG stays as it was.
