@@ -24,6 +24,7 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     FileListModel model;
     QTreeView view;
+    view.setUniformRowHeights(true);  // as the main window's list
     view.setModel(&model);
     view.setSortingEnabled(true);
     view.sortByColumn(FileListModel::NameColumn, Qt::AscendingOrder);
