@@ -14,6 +14,7 @@
 #include "app/preview/view_picture.h"
 #include "app/window/main_window.h"
 #include "bench/bench_support.h"
+#include "bench/main_window_bench.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/codecs/loader.h"
 #include "imaging/prompt.h"
@@ -72,22 +73,12 @@ int main(int argc, char** argv)
     }
 
     const QString ini = tmp.filePath(QStringLiteral("Lumtrex.ini"));
-    MainSettings settings;
-    settings.path = folder;
-    SettingsStore(ini).write_main(settings);
     RecordingPrompt prompt;
-    MainWindowDeps deps;
-    deps.prompt = &prompt;
-    deps.settings_file = ini;
-    deps.register_hot_key = false;
-    MainWindow w(deps);
-    QSignalSpy loaded(&w, &MainWindow::folderLoaded);
     // A window of this size gives a preview pane of about 270 x 380.
-    w.resize(800, 710);
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w) || !(loaded.count() > 0 || loaded.wait(10000)))
+    const auto window = bench::open_main_window(folder, ini, prompt, QSize(800, 710), 10000);
+    if (!window)
         return 1;
-    QCoreApplication::processEvents();
+    MainWindow& w = *window;
 
     auto* pane = w.findChild<PreviewPane*>(QStringLiteral("Panel1"));
     PaintBox* box = pane->paint_box();

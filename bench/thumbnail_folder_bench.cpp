@@ -24,6 +24,7 @@
 #include "app/thumbnails/thumbnail_view.h"
 #include "app/window/main_window.h"
 #include "bench/bench_support.h"
+#include "bench/main_window_bench.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/prompt.h"
 
@@ -123,21 +124,11 @@ int main(int argc, char** argv)
     }
 
     const QString ini = tmp.filePath(QStringLiteral("Lumtrex.ini"));
-    MainSettings settings;
-    settings.path = folder;
-    SettingsStore(ini).write_main(settings);
     RecordingPrompt prompt;
-    MainWindowDeps deps;
-    deps.prompt = &prompt;
-    deps.settings_file = ini;
-    deps.register_hot_key = false;
-    MainWindow w(deps);
-    QSignalSpy loaded(&w, &MainWindow::folderLoaded);
-    w.resize(1000, 710);
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w) || !(loaded.count() > 0 || loaded.wait(30000)))
+    const auto window = bench::open_main_window(folder, ini, prompt, QSize(1000, 710), 30000);
+    if (!window)
         return 1;
-    QCoreApplication::processEvents();
+    MainWindow& w = *window;
     ThumbnailView& thumbs = *w.thumbnails();
     QListWidget& view = *w.thumb_view();
     std::printf("folder: %d JPEGs of %d x %d; pause floor %.1f s per visit\n", files, width, height,

@@ -158,24 +158,23 @@ void run_step_range(Job& job, RenderStep first, RenderStep end)
 }
 
 constexpr RenderStep kFirstFinishing = RenderStep::Brightness;  // the first step after the drawing ones
+constexpr RenderStep kAfterLast = RenderStep(int(RenderStep::CropOverlay) + 1);
 
-RenderResult run_steps(Job& job, int pic_bits)
+// The result of a job whose steps have run; `pic_bits` is the source's depth.
+RenderResult result_of(Job& job, int pic_bits)
 {
-    if (!job.work.empty()) {
-        for (const Step& step : kSteps) {
-            if (!step.enabled(job.s))
-                continue;
-            step.run(job);
-            if (job.work.empty())
-                break;  // memory ran out in a step: nothing further can be drawn
-        }
-    }
     RenderResult r;
     r.picture = std::move(job.work);
     r.pixel_bytes = pixel_bytes(r.picture);
     r.pic_bits = pic_bits;
     r.stamp = job.stamp;
     return r;
+}
+
+RenderResult run_steps(Job& job, int pic_bits)
+{
+    run_step_range(job, RenderStep::Shapes, kAfterLast);
+    return result_of(job, pic_bits);
 }
 
 }  // namespace
@@ -194,14 +193,8 @@ RenderResult uppic_finish(DrawnStage stage, int source_pic_bits, const EditorSet
     static const Bitmap kNoSource;
     static const ShapeList kNoShapes;
     Job job{std::move(stage.work), stage.pic_bits, kNoSource, s, kNoShapes, pictures, EditorTab::Colour, stage.stamp};
-    if (!job.work.empty())
-        run_step_range(job, kFirstFinishing, RenderStep(int(RenderStep::CropOverlay) + 1));
-    RenderResult r;
-    r.picture = std::move(job.work);
-    r.pixel_bytes = pixel_bytes(r.picture);
-    r.pic_bits = source_pic_bits;
-    r.stamp = job.stamp;
-    return r;
+    run_step_range(job, kFirstFinishing, kAfterLast);
+    return result_of(job, source_pic_bits);
 }
 
 bool same_drawn_settings(const EditorSettings& a, const EditorSettings& b)

@@ -283,6 +283,20 @@ bool run_encode(EncodeContext* ctx, int quality)
     return true;
 }
 
+// Hands over the bytes libjpeg wrote into its memory destination when `ok`,
+// and frees its buffer either way; false when there was nothing to hand over.
+bool take_written(unsigned char* buffer, unsigned long size, bool ok, QByteArray& out)
+{
+    try {
+        if (ok)
+            out = QByteArray(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    std::free(buffer);
+    return ok;
+}
+
 }  // namespace
 
 bool jpeg_size_plausible(double width, double height, bool sequential_huffman, std::size_t file_bytes)
@@ -371,13 +385,7 @@ bool encode_jpeg(const Bitmap& bmp, int quality, QByteArray& out, const QByteArr
     bool ok = run_encode(&ctx, std::clamp(quality, 0, 100));
     if (ctx.created)
         jpeg_destroy_compress(&ctx.cinfo);
-    try {
-        if (ok)
-            out = QByteArray(reinterpret_cast<const char*>(ctx.buffer), qsizetype(ctx.size));
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    std::free(ctx.buffer);
+    ok = take_written(ctx.buffer, ctx.size, ok, out);
     return ok;
 }
 
@@ -567,13 +575,7 @@ LosslessJpeg transform_jpeg_lossless(const QByteArray& file, JpegTransform t, QB
     if (ctx.src_created)
         jpeg_destroy_decompress(&ctx.src);
     std::free(ctx.icc);
-    try {
-        if (ok)
-            out = QByteArray(reinterpret_cast<const char*>(ctx.buffer), qsizetype(ctx.size));
-    } catch (const std::bad_alloc&) {
-        ok = false;
-    }
-    std::free(ctx.buffer);
+    ok = take_written(ctx.buffer, ctx.size, ok, out);
     if (ok)
         return LosslessJpeg::Done;
     return ctx.perfect ? LosslessJpeg::Failed : LosslessJpeg::NotPerfect;
