@@ -45,10 +45,13 @@ for m in heif:libheif1 avif:libavif15 webp:libwebp7 jxl:libjxl0.7; do
   [ -e "$root/usr/lib/lumtrex/lumtrex_$name.so" ] || fail "missing /usr/lib/lumtrex/lumtrex_$name.so"
   case "$depends" in *"$lib"*) ;; *) fail "no dependency on $lib" ;; esac
 done
-zcat "$root/usr/share/man/man1/lumtrex-cli.1.gz" | grep -q '^\.TH LUMTREX-CLI 1' || fail "manual page"
-bash -n "$root/usr/share/bash-completion/completions/lumtrex-cli" || fail "completion script"
-dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qE 'post(inst|rm)|pre(inst|rm)' && fail "maintainer scripts in the package"
+# Output is taken whole before it is searched: grep -q stops reading at the
+# first match, and with pipefail a writer cut off by that would fail the line.
 man=$(zcat "$root/usr/share/man/man1/lumtrex-cli.1.gz")
+grep -q '^\.TH LUMTREX-CLI 1' <<<"$man" || fail "manual page"
+bash -n "$root/usr/share/bash-completion/completions/lumtrex-cli" || fail "completion script"
+ctrl=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
+grep -qE 'post(inst|rm)|pre(inst|rm)' <<<"$ctrl" && fail "maintainer scripts in the package"
 for want in 'Positions are frame counts' '\\fB.vob\\fR' '^\.SH EXIT STATUS' 'name\\-upper' '\\fB\\-\\-gap\\fR' \
             '\\fB\\-\\-keep\\-ratio' '\\fB\\-\\-delay\\fR' '\\fB\\-\\-dry\\-run\\fR'; do
   grep -q -- "$want" <<<"$man" || fail "manual page lacks $want"
@@ -61,10 +64,12 @@ got=$(cd "$tmp/complete" && bash -c 'source "$1"; COMP_WORDS=(lumtrex-cli stills
 export XDG_DATA_HOME="$tmp/data" XDG_CONFIG_HOME="$tmp/config" QT_QPA_PLATFORM=offscreen
 cli="$root/usr/bin/lumtrex-cli"
 export LC_ALL=C
-"$cli" --help | grep -q '^Usage: lumtrex-cli' || fail "help"
+help=$("$cli" --help) || fail "help"
+grep -q '^Usage: lumtrex-cli' <<<"$help" || fail "help"
 # The installed program finds its translations: Chinese under a Chinese locale.
-LC_ALL=zh_CN.UTF-8 "$cli" --help | grep -q '^用法：lumtrex-cli' || fail "help in Chinese"
-"$cli" --help | grep -q -- '--case upper|lower|name-upper|name-lower|ext-upper|ext-lower' || fail "help: rename --case"
+help_zh=$(LC_ALL=zh_CN.UTF-8 "$cli" --help) || fail "help in Chinese"
+grep -q '^用法：lumtrex-cli' <<<"$help_zh" || fail "help in Chinese"
+grep -q -- '--case upper|lower|name-upper|name-lower|ext-upper|ext-lower' <<<"$help" || fail "help: rename --case"
 mkdir "$tmp/work"
 cp "$root/usr/share/lumtrex/sample_logo.bmp" "$tmp/work/logo.bmp"
 "$cli" convert --to jpeg --overwrite "$tmp/work/logo.bmp" || fail "conversion"
