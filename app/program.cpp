@@ -15,6 +15,7 @@
 #include "platform/app_paths.h"
 #include "platform/desktop_entry.h"
 #include "platform/media_types.h"
+#include "platform/time_zone.h"
 #include "tools/convert/window/convert_window.h"
 #include "tools/flash/player/flash_player.h"
 #include "tools/rename/rename_run.h"
@@ -32,6 +33,7 @@ namespace lumtrex {
 int run_program(int argc, char** argv)
 {
     choose_media_backend();
+    keep_local_time_zone();
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);  // the Flash player's web engine needs it
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumtrex"));

@@ -4,6 +4,7 @@
 //
 //   bench_file_list_refresh FOLDER
 #include "app/browser/file_list_model.h"
+#include "platform/time_zone.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,6 +17,7 @@ using namespace lumtrex;
 
 int main(int argc, char** argv)
 {
+    keep_local_time_zone();  // as the program does
     QApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_file_list_refresh FOLDER\n");

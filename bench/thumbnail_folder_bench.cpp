@@ -25,6 +25,7 @@
 #include "app/window/main_window.h"
 #include "bench/bench_support.h"
 #include "bench/main_window_bench.h"
+#include "platform/time_zone.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/prompt.h"
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv)
     QTemporaryDir tmp;
     qputenv("LUMTREX_CONFIG_DIR", tmp.path().toLocal8Bit());
     qputenv("XDG_CACHE_HOME", tmp.filePath(QStringLiteral("cache")).toLocal8Bit());
+    keep_local_time_zone();  // as the program does
     QApplication app(argc, argv);
     const int files = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
     const int width = argc > 3 ? std::atoi(argv[2]) : 1600;

@@ -38,11 +38,27 @@ public:
     void error(const QString&) override {}
 };
 
+// Qt's model asks its icon provider for the type and icon of every entry it
+// reads, on the interface thread, before it compares the entry with what it
+// had: for a folder of thousands of photos, 100 ms at every read. The list
+// finds them itself, for the rows it shows (or sorts by type), with the same
+// provider Qt's model would have used.
+class NoLookUps : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType) const override { return {}; }
+    QIcon icon(const QFileInfo&) const override { return {}; }
+    // Not empty: Qt's model shows an entry it has just read only when what it
+    // read differs from the bare entry it made for it, whose type is empty.
+    QString type(const QFileInfo&) const override { return QStringLiteral("-"); }
+};
+
 }  // namespace
 
-FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent), fs_(new QFileSystemModel(this))
+FileListModel::FileListModel(QObject* parent)
+    : QAbstractTableModel(parent), fs_(new QFileSystemModel(this)), look_(std::make_unique<QAbstractFileIconProvider>())
 {
     setObjectName(QStringLiteral("FileListModel"));
+    fs_->setIconProvider(new NoLookUps);
     fs_->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     // Broken links are listed too: selecting one gives the load message.
     fs_->setResolveSymlinks(false);
@@ -52,10 +68,8 @@ FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent), fs_
 
     connect(fs_, &QAbstractItemModel::rowsInserted, this, &FileListModel::source_inserted);
     connect(fs_, &QAbstractItemModel::rowsAboutToBeRemoved, this, &FileListModel::source_removing);
-    connect(fs_, &QAbstractItemModel::rowsRemoved, this, [this] { from_source_valid_ = false; });
     connect(fs_, &QAbstractItemModel::dataChanged, this, &FileListModel::source_changed);
-    // The source's own order does not matter here: rows keep persistent indexes.
-    connect(fs_, &QAbstractItemModel::layoutChanged, this, [this] { from_source_valid_ = false; });
+    // The source's own order does not matter here: rows are found by name.
     connect(fs_, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
     connect(fs_, &QAbstractItemModel::modelReset, this, [this] {
         root_ = fs_->index(root_path_);
@@ -69,6 +83,15 @@ FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent), fs_
         if (raw_root_)
             read_odd_names();
     });
+}
+
+FileListModel::~FileListModel()
+{
+    // Qt's model does not own its icon provider.
+    QAbstractFileIconProvider* none = fs_->iconProvider();
+    delete fs_;
+    fs_ = nullptr;
+    delete none;
 }
 
 // ---- folder ----
@@ -119,13 +142,13 @@ void FileListModel::rebuild()
 {
     // Inside a reset: the source's rows as they are, then the odd names.
     rows_.clear();
-    from_source_valid_ = false;
+    by_name_valid_ = false;
     if (!rooted_)
         return;
     const int n = raw_root_ ? 0 : fs_->rowCount(root_);
     rows_.reserve(std::size_t(n));
     for (int r = 0; r < n; ++r)
-        rows_.push_back(source_entry(fs_->index(r, 0, root_)));
+        rows_.push_back(listed_row(fs_->index(r, 0, root_)));
     for (const QString& name : odd_names())
         rows_.push_back(odd_row(name));
     std::stable_sort(rows_.begin(), rows_.end(), [this](const Row& a, const Row& b) { return less(a, b); });
@@ -142,7 +165,7 @@ FileListModel::Row FileListModel::odd_row(const QString& name, const Row* before
 {
     Row r;
     r.name = name;
-    const QString path = root_path_ + QLatin1Char('/') + name;
+    const QString path = child_path(name);
     r.stat = path_stat(path);
     if (!r.stat.exists)
         r.stat = path_stat(path, false);  // a broken link
@@ -153,7 +176,7 @@ FileListModel::Row FileListModel::odd_row(const QString& name, const Row* before
         return r;
     }
     if (r.stat.is_dir) {
-        r.type = fs_->iconProvider()->type(QFileInfo(QDir::rootPath()));
+        r.type = look_->type(QFileInfo(QDir::rootPath()));
     } else {
         // The type QFileSystemModel gives: by the name, by the content where the
         // name says nothing (only a regular file's: reading a FIFO would wait).
@@ -178,8 +201,8 @@ QSet<QString> FileListModel::odd_names() const
     }
     QSet<QString> listed;
     for (const Row& r : rows_)
-        if (r.source.isValid())
-            listed.insert(fs_->fileName(r.source));
+        if (r.listed)
+            listed.insert(r.name);
     QSet<QString> odd;
     for (const QString& name : folder_names(root_path_))
         if (has_escaped_bytes(name) && !listed.contains(path_for_display(name)) &&
@@ -194,12 +217,12 @@ void FileListModel::read_odd_names()
     bool moved = false;
     for (int i = int(rows_.size()) - 1; i >= 0; --i) {
         Row& r = rows_[std::size_t(i)];
-        if (r.source.isValid())
+        if (r.listed)
             continue;
         if (!odd.contains(r.name)) {
             beginRemoveRows({}, i, i);
             rows_.erase(rows_.begin() + i);
-            from_source_valid_ = false;
+            by_name_valid_ = false;
             endRemoveRows();
             continue;
         }
@@ -222,19 +245,35 @@ void FileListModel::read_odd_names()
 
 // ---- following the source ----
 
-int FileListModel::row_of_source(int source_row) const
+FileListModel::Row FileListModel::listed_row(const QModelIndex& source) const
 {
-    if (!from_source_valid_) {
-        from_source_.assign(std::size_t(fs_->rowCount(root_)), -1);
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            const QPersistentModelIndex& s = rows_[i].source;
-            if (s.isValid() && s.row() >= 0 && std::size_t(s.row()) < from_source_.size())
-                from_source_[std::size_t(s.row())] = int(i);
-        }
-        from_source_valid_ = true;
+    Row r;
+    r.name = fs_->fileName(source);
+    r.listed = true;
+    r.info = fs_->fileInfo(source);
+    return r;
+}
+
+int FileListModel::row_named(const QString& name) const
+{
+    if (!by_name_valid_) {
+        by_name_.clear();
+        by_name_.reserve(qsizetype(rows_.size()));
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            by_name_.insert(rows_[i].name, int(i));
+        by_name_valid_ = true;
     }
-    return source_row >= 0 && std::size_t(source_row) < from_source_.size() ? from_source_[std::size_t(source_row)]
-                                                                               : -1;
+    return by_name_.value(name, -1);
+}
+
+QString FileListModel::child_path(const QString& name) const
+{
+    return root_path_.endsWith(QLatin1Char('/')) ? root_path_ + name : root_path_ + QLatin1Char('/') + name;
+}
+
+QModelIndex FileListModel::source_index(const Row& r) const
+{
+    return r.listed && root_.isValid() ? fs_->index(child_path(r.name)) : QModelIndex();
 }
 
 void FileListModel::add_rows(std::vector<Row> rows)
@@ -243,19 +282,19 @@ void FileListModel::add_rows(std::vector<Row> rows)
     beginInsertRows({}, first, first + int(rows.size()) - 1);
     for (Row& r : rows)
         rows_.push_back(std::move(r));
-    from_source_valid_ = false;
+    by_name_valid_ = false;
     endInsertRows();
     sort_rows();
 }
 
 void FileListModel::source_inserted(const QModelIndex& parent, int first, int last)
 {
-    from_source_valid_ = false;
     if (!is_root(parent))
         return;
     std::vector<Row> rows;
+    rows.reserve(std::size_t(last - first + 1));
     for (int r = first; r <= last; ++r)
-        rows.push_back(source_entry(fs_->index(r, 0, parent)));
+        rows.push_back(listed_row(fs_->index(r, 0, parent)));
     add_rows(std::move(rows));
 }
 
@@ -269,22 +308,27 @@ void FileListModel::source_removing(const QModelIndex& parent, int first, int la
                 rows_.clear();
                 rooted_ = false;
                 root_ = QPersistentModelIndex();
-                from_source_valid_ = false;
+                by_name_valid_ = false;
                 endResetModel();
                 return;
             }
     }
     if (!is_root(parent))
         return;
-    for (int i = int(rows_.size()) - 1; i >= 0; --i) {
-        const QPersistentModelIndex& s = rows_[std::size_t(i)].source;
-        if (s.isValid() && s.row() >= first && s.row() <= last) {
-            beginRemoveRows({}, i, i);
-            rows_.erase(rows_.begin() + i);
-            endRemoveRows();
-        }
+    std::vector<int> gone;
+    for (int s = first; s <= last; ++s) {
+        const int row = row_named(fs_->fileName(fs_->index(s, 0, parent)));
+        if (row >= 0 && rows_[std::size_t(row)].listed)
+            gone.push_back(row);
     }
-    from_source_valid_ = false;
+    // From the last row up, so that the rows still to go keep their numbers.
+    std::sort(gone.begin(), gone.end(), std::greater<int>());
+    for (const int i : gone) {
+        beginRemoveRows({}, i, i);
+        rows_.erase(rows_.begin() + i);
+        endRemoveRows();
+    }
+    by_name_valid_ = false;
 }
 
 void FileListModel::source_changed(const QModelIndex& top_left, const QModelIndex& bottom_right)
@@ -293,9 +337,11 @@ void FileListModel::source_changed(const QModelIndex& top_left, const QModelInde
         return;
     bool moved = false;
     for (int s = top_left.row(); s <= bottom_right.row(); ++s) {
-        const int row = row_of_source(s);
-        if (row < 0)
+        const QModelIndex source = fs_->index(s, 0, top_left.parent());
+        const int row = row_named(fs_->fileName(source));
+        if (row < 0 || !rows_[std::size_t(row)].listed)
             continue;
+        rows_[std::size_t(row)] = listed_row(source);
         emit dataChanged(index(row, top_left.column()), index(row, bottom_right.column()));
         moved = moved || !in_order(row);
     }
@@ -385,7 +431,7 @@ void FileListModel::sort_rows()
         new_row[std::size_t(tagged[i].second)] = int(i);
         rows_[i] = std::move(tagged[i].first);
     }
-    from_source_valid_ = false;
+    by_name_valid_ = false;
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());
@@ -404,26 +450,41 @@ const FileListModel::Row* FileListModel::row_at(const QModelIndex& index) const
     return &rows_[std::size_t(index.row())];
 }
 
-QString FileListModel::row_name(const Row& r) const
-{
-    return r.source.isValid() ? fs_->fileName(r.source) : path_for_display(r.name);
-}
+QString FileListModel::row_name(const Row& r) const { return r.listed ? r.name : path_for_display(r.name); }
 
-bool FileListModel::row_is_dir(const Row& r) const { return r.source.isValid() ? fs_->isDir(r.source) : r.stat.is_dir; }
+bool FileListModel::row_is_dir(const Row& r) const { return r.listed ? r.info.isDir() : r.stat.is_dir; }
 
 qint64 FileListModel::row_size(const Row& r) const
 {
-    if (r.source.isValid())
-        return fs_->size(r.source);
+    if (r.listed) {
+        // As Qt's model gives it: folders 0, files their size, anything else -1.
+        if (r.info.isDir())
+            return 0;
+        return r.info.isFile() ? r.info.size() : -1;
+    }
     return r.stat.is_dir ? 0 : r.stat.size;
 }
 
-QString FileListModel::row_type(const Row& r) const { return r.source.isValid() ? fs_->type(r.source) : r.type; }
-
-QDateTime FileListModel::row_date(const Row& r) const
+void FileListModel::look_up(const Row& r) const
 {
-    return r.source.isValid() ? fs_->lastModified(r.source) : r.stat.modified;
+    if (r.looked_up)
+        return;
+    r.shown_type = look_->type(r.info);
+    r.shown_icon = look_->icon(r.info);
+    if (r.shown_icon.isNull())
+        r.shown_icon = look_->icon(r.info.isDir() ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
+    r.looked_up = true;
 }
+
+QString FileListModel::row_type(const Row& r) const
+{
+    if (!r.listed)
+        return r.type;
+    look_up(r);
+    return r.shown_type;
+}
+
+QDateTime FileListModel::row_date(const Row& r) const { return r.listed ? r.info.lastModified() : r.stat.modified; }
 
 int FileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
@@ -436,15 +497,10 @@ QModelIndex FileListModel::index(const QString& path, int column) const
     if (!rooted_ || slash < 0 || QDir::cleanPath(clean.left(slash == 0 ? 1 : slash)) != root_path_)
         return {};
     const QString name = clean.mid(slash + 1);
-    if (!raw_root_ && !has_escaped_bytes(name)) {
-        const QModelIndex s = fs_->index(clean);
-        if (s.isValid() && s.parent() == root_) {
-            const int row = row_of_source(s.row());
-            return row < 0 ? QModelIndex() : index(row, column);
-        }
-    }
+    if (const int row = row_named(name); row >= 0)
+        return index(row, column);
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (!rows_[i].source.isValid() && (rows_[i].name == name || path_for_display(rows_[i].name) == name))
+        if (!rows_[i].listed && path_for_display(rows_[i].name) == name)
             return index(int(i), column);
     return {};
 }
@@ -460,7 +516,7 @@ QString FileListModel::filePath(const QModelIndex& index) const
     const Row* r = row_at(index);
     if (!r)
         return {};
-    return r->source.isValid() ? fs_->filePath(r->source) : path_for_display(root_path_ + QLatin1Char('/') + r->name);
+    return r->listed ? child_path(r->name) : path_for_display(child_path(r->name));
 }
 
 QString FileListModel::path_of(const QModelIndex& index) const
@@ -468,7 +524,7 @@ QString FileListModel::path_of(const QModelIndex& index) const
     const Row* r = row_at(index);
     if (!r)
         return {};
-    return r->source.isValid() ? path_on_disk(fs_->filePath(r->source)) : root_path_ + QLatin1Char('/') + r->name;
+    return r->listed ? path_on_disk(child_path(r->name)) : child_path(r->name);
 }
 
 bool FileListModel::isDir(const QModelIndex& index) const
@@ -531,8 +587,21 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
         return row_is_dir(*r) ? QStringLiteral("文件夹") : row_type(*r);
     if (index.column() == DateColumn && role == Qt::DisplayRole)
         return row_date(*r).toString(QStringLiteral("yyyy-MM-dd hh:mm"));
-    if (r->source.isValid())
-        return fs_->data(r->source.sibling(r->source.row(), index.column()), role);
+    if (r->listed) {
+        // What Qt's model gives for its entries.
+        if (index.column() == NameColumn) {
+            switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+            case QFileSystemModel::FileNameRole: return r->name;
+            case Qt::DecorationRole: look_up(*r); return r->shown_icon;
+            case QFileSystemModel::FilePathRole: return filePath(index);
+            case QFileSystemModel::FilePermissions: return int(r->info.permissions());
+            default: break;
+            }
+        }
+        return {};
+    }
     if (index.column() == NameColumn) {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return path_for_display(r->name);
@@ -559,8 +628,16 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
     const Row* r = row_at(index);
     if (!r)
         return Qt::NoItemFlags;
-    if (r->source.isValid())
-        return fs_->flags(r->source.sibling(r->source.row(), index.column())) | Qt::ItemNeverHasChildren;
+    if (r->listed) {
+        // As Qt's model gives them: files dropped on a folder it may write to.
+        Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled | Qt::ItemNeverHasChildren;
+        if (index.column() == NameColumn && (r->info.permissions() & QFile::WriteUser)) {
+            flags |= Qt::ItemIsEditable;
+            if (r->info.isDir())
+                flags |= Qt::ItemIsDropEnabled;
+        }
+        return flags;
+    }
     const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     return r->stat.is_dir ? flags | Qt::ItemIsDropEnabled : flags;
 }
@@ -578,7 +655,7 @@ QString FileListModel::own_drop_folder(const QModelIndex& parent) const
     if (!parent.isValid())
         return rooted_ && raw_root_ ? root_path_ : QString();
     const Row* r = row_at(parent);
-    return r && !r->source.isValid() && r->stat.is_dir ? path_of(parent) : QString();
+    return r && !r->listed && r->stat.is_dir ? path_of(parent) : QString();
 }
 
 bool FileListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
@@ -589,7 +666,7 @@ bool FileListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action
     if (!parent.isValid())
         return rooted_ && !raw_root_ && fs_->canDropMimeData(data, action, -1, -1, root_);
     const Row* r = row_at(parent);
-    return r && r->source.isValid() && fs_->canDropMimeData(data, action, -1, -1, r->source);
+    return r && r->listed && fs_->canDropMimeData(data, action, -1, -1, source_index(*r));
 }
 
 bool FileListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int, int, const QModelIndex& parent)
@@ -614,7 +691,7 @@ bool FileListModel::dropMimeData(const QMimeData* data, Qt::DropAction action, i
     if (!parent.isValid())
         return rooted_ && !raw_root_ && fs_->dropMimeData(data, action, -1, -1, root_);
     const Row* r = row_at(parent);
-    return r && r->source.isValid() && fs_->dropMimeData(data, action, -1, -1, r->source);
+    return r && r->listed && fs_->dropMimeData(data, action, -1, -1, source_index(*r));
 }
 
 }  // namespace lumtrex

@@ -17,12 +17,16 @@
 #include <QAbstractTableModel>
 #include <QCollator>
 #include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
+#include <QIcon>
 #include <QPersistentModelIndex>
 #include <QSet>
 
 #include <memory>
 #include <vector>
 
+class QAbstractFileIconProvider;
 class QFileSystemModel;
 
 namespace lumtrex {
@@ -35,6 +39,7 @@ public:
     enum Column { NameColumn = 0, SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
 
     explicit FileListModel(QObject* parent = nullptr);
+    ~FileListModel() override;
 
     // The folder whose entries are the rows. Always returns the invalid index,
     // the parent of every row. An empty path keeps the rows as they are and
@@ -80,20 +85,29 @@ signals:
     void directoryLoaded(const QString& path);
 
 private:
-    // A row: an entry of the QFileSystemModel, or a name Qt skipped.
+    // A row: an entry of the QFileSystemModel, or a name Qt skipped. Qt's rows
+    // keep the entry as Qt read it and are found by name, never through
+    // persistent indexes into Qt's model: Qt moves every persistent index after
+    // each sort of its own, one linear search per index, which made a folder of
+    // thousands cost a quadratic stretch on the interface thread.
     struct Row {
-        QPersistentModelIndex source;  // valid for the QFileSystemModel's entries
-        QString name;                  // the name's bytes, for the others
-        PathStat stat;
-        QString type;
-        QString icon, generic_icon;    // the theme's icon names for its type
+        QString name;       // Qt's rows: the name as Qt lists it; the others: the name's bytes
+        bool listed = false;  // a row of Qt's model
+        QFileInfo info;     // Qt's rows: the entry as Qt last read it
+        PathStat stat;      // the others
+        QString type;       // the others: found when read
+        QString icon, generic_icon;  // the others: the theme's icon names for the type
+        // Qt's rows: type and icon, found when first needed (finding a type may
+        // read the file) and dropped when the entry changes.
+        mutable bool looked_up = false;
+        mutable QString shown_type;
+        mutable QIcon shown_icon;
     };
-    static Row source_entry(const QModelIndex& source)
-    {
-        Row r;
-        r.source = source;
-        return r;
-    }
+    Row listed_row(const QModelIndex& source) const;
+    void look_up(const Row& r) const;
+    QString child_path(const QString& name) const;  // the folder's path joined with a name
+    QModelIndex source_index(const Row& r) const;   // Qt's index of one of its rows (a linear search)
+    int row_named(const QString& name) const;       // -1 when no row has the name
     const Row* row_at(const QModelIndex& index) const;
     QString row_name(const Row& r) const;  // as shown
     bool row_is_dir(const Row& r) const;
@@ -106,7 +120,6 @@ private:
     bool in_order(int row) const;                 // against its neighbours
 
     bool is_root(const QModelIndex& source_parent) const;
-    int row_of_source(int source_row) const;
     void rebuild();
     void sort_rows();
     void add_rows(std::vector<Row> rows);
@@ -132,9 +145,12 @@ private:
     std::vector<Row> rows_;
     int sort_column_ = NameColumn;
     Qt::SortOrder sort_order_ = Qt::AscendingOrder;
-    // Source row -> row, rebuilt when either side has moved.
-    mutable std::vector<int> from_source_;
-    mutable bool from_source_valid_ = false;
+    // Name -> row, rebuilt when the rows have moved.
+    mutable QHash<QString, int> by_name_;
+    mutable bool by_name_valid_ = false;
+    // The types and icons, as Qt's model gives them; Qt's model itself is given
+    // none (see the constructor).
+    std::unique_ptr<QAbstractFileIconProvider> look_;
     mutable std::unique_ptr<QCollator> collator_;
 };
 
