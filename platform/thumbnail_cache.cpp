@@ -286,36 +286,46 @@ inline __m128i paeth_add(__m128i x, __m128i a, __m128i b, __m128i c)
     return _mm_and_si128(_mm_add_epi16(x, predicted), _mm_set1_epi16(0xff));
 }
 
-// Undoes the Paeth filter of two rows at once, `row` and the next one, one
-// pixel apart: the second row's pixel i needs the first row's pixels i - 1
-// and i, which are then done. Each pixel waits for the one to its left, so
-// one row alone leaves the processor idle most of the time; two, side by side
-// in one register, go at nearly the speed of one. The comparisons are made
-// without branches: which neighbour predicts a byte follows no pattern in a
-// photo, and a mispredicted branch per byte had cost more than the rest of
-// reading the entry.
+// Undoes the Paeth filter of four rows at once, each one pixel behind the row
+// above it: at step k row r does its pixel k - r, whose neighbours above the
+// row above did at steps k - 1 and k - 2. Each pixel waits for the one to its
+// left, so a row alone leaves the processor idle most of the time; rows 0 and 1
+// share one register, rows 2 and 3 another, and the two run side by side. The
+// comparisons are made without branches: which neighbour predicts a byte
+// follows no pattern in a photo, and a mispredicted branch per byte had cost
+// more than all the rest of reading the entry. On rows of noise this takes
+// half the time of the rows one by one with branches. Kept out of line:
+// inlined into the look-up, its state went to the stack at every step.
 template <std::size_t bpp>
-void unpaeth_two_rows(std::uint8_t* row, const std::uint8_t* up, std::size_t n)
+[[gnu::noinline]] void unpaeth_four_rows(std::uint8_t* row, const std::uint8_t* up, std::size_t n)
 {
-    std::uint8_t* next = row + n + 1;  // past the next row's filter byte
-    // The first row's pixel 0 alone; the second row's left neighbour stays zero.
-    __m128i a = paeth_add(two_pixels(load_pixel<bpp>(row), 0), _mm_setzero_si128(),
-                          two_pixels(load_pixel<bpp>(up), 0), _mm_setzero_si128());
-    __m128i c = two_pixels(load_pixel<bpp>(up), 0);
-    store_pixel<bpp>(row, std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(a, a))));
-    for (std::size_t i = bpp; i < n; i += bpp) {
-        // Above the second row's pixel is the first row's, just done.
-        const __m128i b = _mm_unpacklo_epi64(two_pixels(load_pixel<bpp>(up + i), 0), a);
-        a = paeth_add(two_pixels(load_pixel<bpp>(row + i), load_pixel<bpp>(next + i - bpp)), a, b, c);
-        c = b;
-        const std::uint64_t both = std::uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(a, a)));
-        store_pixel<bpp>(row + i, std::uint32_t(both));
-        store_pixel<bpp>(next + i - bpp, std::uint32_t(both >> 32));
+    const std::size_t w = n / bpp, stride = n + 1;
+    std::uint8_t* rows[4] = {row, row + stride, row + 2 * stride, row + 3 * stride};
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a01 = zero, a23 = zero, c01 = zero, c23 = zero;
+    // Before its first pixel a row reads zeros, has zeros above it and so
+    // makes zeros: its left and upper-left neighbours are zero when it starts.
+    // Past its last pixel it is no longer written.
+    for (std::size_t k = 0; k < w + 3; ++k) {
+        std::uint32_t x[4] = {0, 0, 0, 0};
+        for (std::size_t r = 0; r < 4; ++r)
+            if (k >= r && k - r < w)
+                x[r] = load_pixel<bpp>(rows[r] + (k - r) * bpp);
+        const __m128i above = k < w ? two_pixels(load_pixel<bpp>(up + k * bpp), 0) : zero;
+        const __m128i b01 = _mm_unpacklo_epi64(above, a01);
+        const __m128i b23 = _mm_castpd_si128(_mm_shuffle_pd(_mm_castsi128_pd(a01), _mm_castsi128_pd(a23), 1));
+        a01 = paeth_add(two_pixels(x[0], x[1]), a01, b01, c01);
+        a23 = paeth_add(two_pixels(x[2], x[3]), a23, b23, c23);
+        c01 = b01;
+        c23 = b23;
+        const std::uint64_t p01 = std::uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(a01, a01)));
+        const std::uint64_t p23 = std::uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(a23, a23)));
+        const std::uint32_t done[4] = {std::uint32_t(p01), std::uint32_t(p01 >> 32), std::uint32_t(p23),
+                                       std::uint32_t(p23 >> 32)};
+        for (std::size_t r = 0; r < 4; ++r)
+            if (k >= r && k - r < w)
+                store_pixel<bpp>(rows[r] + (k - r) * bpp, done[r]);
     }
-    // The second row's last pixel.
-    const __m128i b = _mm_unpacklo_epi64(_mm_setzero_si128(), a);
-    a = paeth_add(two_pixels(0, load_pixel<bpp>(next + n - bpp)), a, b, c);
-    store_pixel<bpp>(next + n - bpp, std::uint32_t(std::uint64_t(_mm_cvtsi128_si64(_mm_packus_epi16(a, a))) >> 32));
 }
 #endif
 
@@ -328,13 +338,13 @@ bool unfilter_rows(std::uint8_t* raw, std::size_t n, std::size_t height, std::si
     for (std::size_t y = 0; y < height;) {
         std::uint8_t* row = raw + y * (n + 1);
 #if defined(__SSE2__)
-        if (row[0] == 4 && y + 1 < height && row[n + 1] == 4 && n > bpp) {
+        if (y + 3 < height && row[0] == 4 && row[n + 1] == 4 && row[2 * (n + 1)] == 4 && row[3 * (n + 1)] == 4) {
             if (bpp == 3)
-                unpaeth_two_rows<3>(row + 1, up, n);
+                unpaeth_four_rows<3>(row + 1, up, n);
             else
-                unpaeth_two_rows<4>(row + 1, up, n);
-            up = row + n + 2;
-            y += 2;
+                unpaeth_four_rows<4>(row + 1, up, n);
+            up = row + 3 * (n + 1) + 1;
+            y += 4;
             continue;
         }
 #endif
