@@ -69,6 +69,9 @@ public:
     bool store(const QString& file, const FileStamp& stamp, const Bitmap& picture, QSize full_size) const;
 
 private:
+    // Where the entry of the file with this URI lives.
+    QString path_of_entry(const QByteArray& uri) const;
+
     QString folder_;
 };
 

@@ -13,6 +13,7 @@ packages=(
   qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools  # lrelease and lupdate for the command line's translations
   libfontconfig-dev  # the stamps' default face is chosen by fontconfig's matching
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libgif-dev libtiff-dev
+  libdeflate-dev  # inflates the shared thumbnail cache's entries
   libexiv2-dev libraw-dev libmagick++-6.q16-dev imagemagick
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
   libheif-dev libavif-dev libwebp-dev libjxl-dev  # HEIC, AVIF, WebP (with demux and mux), JPEG XL

@@ -79,6 +79,26 @@ Bitmap draw_no_image()
     return from_qimage(img);
 }
 
+// (sum + n / 2) / n for sums of n bytes (below 256 n), as a multiplication:
+// with m = ceil(2^32 / n), floor(x * m / 2^32) = floor(x / n) whenever
+// x * n < 2^32, which holds for n <= 4096. Larger blocks divide.
+class RoundedMean {
+public:
+    explicit RoundedMean(std::uint32_t n)
+        : n_(n), m_(n >= 1 && n <= 4096 ? ((std::uint64_t(1) << 32) + n - 1) / n : 0)
+    {
+    }
+    std::uint8_t operator()(std::uint32_t sum) const
+    {
+        const std::uint32_t x = sum + n_ / 2;
+        return std::uint8_t(m_ ? std::uint32_t((std::uint64_t(x) * m_) >> 32) : x / n_);
+    }
+
+private:
+    std::uint32_t n_;
+    std::uint64_t m_;
+};
+
 }  // namespace
 
 Bitmap reduce_to(const Bitmap& picture, int w, int h)
@@ -89,33 +109,41 @@ Bitmap reduce_to(const Bitmap& picture, int w, int h)
     Bitmap out = Bitmap::make_for_overwrite(w, h, PixelFormat::Bit24);
     if (out.empty())
         return out;
-    // Output column of every source column; blocks start at floor(i * sw / w).
-    std::vector<int> column(std::size_t(sw), 0);
-    std::vector<int> width_of(std::size_t(w), 0);
-    for (int ox = 0; ox < w; ++ox) {
-        const int x0 = int(std::int64_t(ox) * sw / w), x1 = int(std::int64_t(ox + 1) * sw / w);
-        for (int x = x0; x < x1; ++x)
-            column[std::size_t(x)] = ox;
-        width_of[std::size_t(ox)] = x1 - x0;
-    }
-    std::vector<std::uint32_t> sums(std::size_t(w) * 3);
+    // Blocks start at floor(i * source / w): their widths are source / w and
+    // one more, their heights likewise.
+    std::vector<int> x_start(std::size_t(w) + 1);
+    for (int ox = 0; ox <= w; ++ox)
+        x_start[std::size_t(ox)] = int(std::int64_t(ox) * sw / w);
+    const int narrow = sw / w;
+    // Each output row: the block's source rows summed byte by byte (a plain
+    // run over the row that the compiler vectorizes), then each block's
+    // columns of those sums.
+    std::vector<std::uint32_t> sums(std::size_t(sw) * 3);
     for (int oy = 0; oy < h; ++oy) {
         const int y0 = int(std::int64_t(oy) * sh / h), y1 = int(std::int64_t(oy + 1) * sh / h);
         std::fill(sums.begin(), sums.end(), 0u);
         for (int y = y0; y < y1; ++y) {
             const std::uint8_t* s = picture.row(y);
-            for (int x = 0; x < sw; ++x, s += 3) {
-                std::uint32_t* d = &sums[std::size_t(column[std::size_t(x)]) * 3];
-                d[0] += s[0];
-                d[1] += s[1];
-                d[2] += s[2];
-            }
+            for (std::size_t i = 0; i < sums.size(); ++i)
+                sums[i] += s[i];
         }
+        // The rounded mean, (sum + n / 2) / n, for the two block sizes of
+        // this row; a division per byte had cost as much as the sums.
+        const RoundedMean mean[2] = {RoundedMean(std::uint32_t(narrow * (y1 - y0))),
+                                     RoundedMean(std::uint32_t((narrow + 1) * (y1 - y0)))};
         std::uint8_t* d = out.row(oy);
         for (int ox = 0; ox < w; ++ox) {
-            const std::uint32_t n = std::uint32_t(width_of[std::size_t(ox)] * (y1 - y0));
-            for (int c = 0; c < 3; ++c)
-                d[3 * ox + c] = std::uint8_t((sums[std::size_t(ox) * 3 + c] + n / 2) / n);
+            const int x0 = x_start[std::size_t(ox)], x1 = x_start[std::size_t(ox) + 1];
+            std::uint32_t r0 = 0, r1 = 0, r2 = 0;
+            for (const std::uint32_t* p = &sums[std::size_t(x0) * 3]; p < &sums[std::size_t(x1) * 3]; p += 3) {
+                r0 += p[0];
+                r1 += p[1];
+                r2 += p[2];
+            }
+            const RoundedMean& m = mean[x1 - x0 - narrow];
+            d[3 * ox] = m(r0);
+            d[3 * ox + 1] = m(r1);
+            d[3 * ox + 2] = m(r2);
         }
     }
     return out;

@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <random>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -190,6 +192,40 @@ TEST_F(ThumbnailView, ReductionAveragesEachBlock)
     // A picture of one colour keeps it; enlarging goes to the resampler.
     EXPECT_EQ(reduce_to(solid(500, 375, {9, 99, 199}), 128, 96).pixel(64, 48), (Rgb{9, 99, 199}));
     EXPECT_EQ(reduce_to(solid(10, 10, {9, 99, 199}), 20, 20).width(), 20);
+}
+
+TEST_F(ThumbnailView, ReductionIsTheRoundedMeanOfEveryBlock)
+{
+    // Noise against a plain sum per block: blocks of one and several sizes,
+    // halves rounded up, and blocks large enough to be divided.
+    const struct {
+        int sw, sh, w, h;
+    } cases[] = {{128, 96, 58, 44}, {500, 375, 128, 96}, {7, 5, 3, 2}, {9, 9, 9, 9}, {100, 100, 1, 1}, {130, 33, 2, 3}};
+    std::mt19937 random(7);
+    for (const auto& c : cases) {
+        Bitmap src = Bitmap::make(c.sw, c.sh, PixelFormat::Bit24);
+        for (int y = 0; y < c.sh; ++y)
+            for (int i = 0; i < 3 * c.sw; ++i)
+                src.row(y)[i] = std::uint8_t(random());
+        const Bitmap out = reduce_to(src, c.w, c.h);
+        ASSERT_EQ(out.width(), c.w);
+        ASSERT_EQ(out.height(), c.h);
+        int wrong = 0;
+        for (int oy = 0; oy < c.h; ++oy)
+            for (int ox = 0; ox < c.w; ++ox) {
+                const int x0 = ox * c.sw / c.w, x1 = (ox + 1) * c.sw / c.w;
+                const int y0 = oy * c.sh / c.h, y1 = (oy + 1) * c.sh / c.h;
+                const int n = (x1 - x0) * (y1 - y0);
+                for (int ch = 0; ch < 3; ++ch) {
+                    int sum = 0;
+                    for (int y = y0; y < y1; ++y)
+                        for (int x = x0; x < x1; ++x)
+                            sum += src.row(y)[3 * x + ch];
+                    wrong += out.row(oy)[3 * ox + ch] != (sum + n / 2) / n;
+                }
+            }
+        EXPECT_EQ(wrong, 0) << c.sw << "x" << c.sh << " to " << c.w << "x" << c.h;
+    }
 }
 
 TEST_F(ThumbnailView, TilesAreFramedAndCentred)
