@@ -169,8 +169,19 @@ void TMYThread::hand_over(FinishedItem done)
 
 bool TMYThread::pause_or_stop()
 {
+    // A timed wait ends later than asked, by the time the kernel takes to wake
+    // the thread (about 0.1 ms here, more on a busy machine): over thousands of
+    // thumbnails, half a second and more on top of the pauses. Each wait asks
+    // for the pause less the lateness the last one showed, so that the builder
+    // rests for the pause itself; one wake-up that came very late shortens the
+    // next wait by at most kMostMadeUp.
+    constexpr std::chrono::nanoseconds kMostMadeUp = std::chrono::microseconds(500);
+    const std::chrono::nanoseconds asked = std::max(std::chrono::nanoseconds(pause_) - late_, std::chrono::nanoseconds(0));
+    const auto start = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> l(channel_->m);
-    return channel_->cv.wait_for(l, pause_, [this] { return stop_requested(); });
+    const bool stopped = channel_->cv.wait_for(l, asked, [this] { return stop_requested(); });
+    late_ = std::clamp(std::chrono::steady_clock::now() - start - asked, std::chrono::nanoseconds(0), kMostMadeUp);
+    return stopped;
 }
 
 void TMYThread::run()
@@ -179,8 +190,8 @@ void TMYThread::run()
     // end up to the thread's timer slack (50 us by default) late, to group
     // wake-ups. Over thousands of files that is a quarter of a second or more
     // (an 18 ms wait overran by 0.155 ms on average, 0.107 ms with the slack at
-    // 1 ns). The slack of this thread alone is set to the least; the pause
-    // itself stays as it is.
+    // 1 ns). The slack of this thread alone is set to the least; what is left
+    // of the lateness pause_or_stop() makes up for.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     const Bitmap placeholder = placeholder_tile(no_image());
     on_ui([&] { target_.reset_images(placeholder); });

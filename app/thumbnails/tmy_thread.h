@@ -112,6 +112,7 @@ private:
     const std::shared_ptr<const ThumbnailCache> cache_;
     const bool refresh_;
     const std::chrono::milliseconds pause_;
+    std::chrono::nanoseconds late_{0};  // how much later than asked the last pause ended
     std::atomic<bool> stop_{false};
     std::atomic<int> cache_hits_{0};
     std::shared_ptr<Channel> channel_;
