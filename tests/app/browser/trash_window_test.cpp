@@ -77,7 +77,14 @@ TEST_F(TrashWindow, OneClickTransformKeepsTheOriginalUntilTheSwitchIsOff)
     box->click();
     EXPECT_FALSE(w->state().use_trash);
     EXPECT_FALSE(w->state().stored(folder).use_trash);
-    select({QStringLiteral("a.bmp")});
+    // The list takes in the file's trip to the Trash and back in its own time:
+    // a row it drops and lists again takes the selection with it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            select({QStringLiteral("a.bmp")});
+            return enabled("ToolButton4");
+        },
+        5000));
     press("ToolButton4");
     EXPECT_NE(test::read_all(file(QStringLiteral("a.bmp"))), original);
     EXPECT_TRUE(test::trashed(home.trash()).empty());
