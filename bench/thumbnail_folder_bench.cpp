@@ -25,9 +25,9 @@
 #include "app/window/main_window.h"
 #include "bench/bench_support.h"
 #include "bench/main_window_bench.h"
-#include "platform/time_zone.h"
 #include "imaging/codecs/jpeg_codec.h"
 #include "imaging/prompt.h"
+#include "platform/time_zone.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,8 +2,9 @@
 // modified date. Sizes read as whole kilobytes rounded up ("1,230KB"); folders
 // have no size. The model follows changes on disk.
 //
-// A flat table over a QFileSystemModel, which reads the folder, watches it and
-// provides icons and type names. Qt's directory reading skips names that are
+// A flat table over a QFileSystemModel, which reads the folder and watches it;
+// the icons and type names are those Qt's own icon provider gives, looked up
+// for the rows that are shown. Qt's directory reading skips names that are
 // no valid UTF-8 ("caf\xe9.jpg"); the model lists the folder by its bytes after
 // each load and adds those entries as rows of its own, sorted among the others.
 // Their names show U+FFFD on screen; path_of() gives their bytes
