@@ -465,23 +465,24 @@ qint64 FileListModel::row_size(const Row& r) const
     return r.stat.is_dir ? 0 : r.stat.size;
 }
 
-void FileListModel::look_up(const Row& r) const
+QIcon FileListModel::row_icon(const Row& r) const
 {
-    if (r.looked_up)
-        return;
-    r.shown_type = look_->type(r.info);
-    r.shown_icon = look_->icon(r.info);
-    if (r.shown_icon.isNull())
-        r.shown_icon = look_->icon(r.info.isDir() ? QAbstractFileIconProvider::Folder : QAbstractFileIconProvider::File);
-    r.looked_up = true;
+    if (!r.shown_icon) {
+        QIcon icon = look_->icon(r.info);
+        r.shown_icon = icon.isNull() ? look_->icon(r.info.isDir() ? QAbstractFileIconProvider::Folder
+                                                                  : QAbstractFileIconProvider::File)
+                                     : icon;
+    }
+    return *r.shown_icon;
 }
 
 QString FileListModel::row_type(const Row& r) const
 {
     if (!r.listed)
         return r.type;
-    look_up(r);
-    return r.shown_type;
+    if (!r.shown_type)
+        r.shown_type = look_->type(r.info);
+    return *r.shown_type;
 }
 
 QDateTime FileListModel::row_date(const Row& r) const { return r.listed ? r.info.lastModified() : r.stat.modified; }
@@ -594,7 +595,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
             case Qt::DisplayRole:
             case Qt::EditRole:
             case QFileSystemModel::FileNameRole: return r->name;
-            case Qt::DecorationRole: look_up(*r); return r->shown_icon;
+            case Qt::DecorationRole: return row_icon(*r);
             case QFileSystemModel::FilePathRole: return filePath(index);
             case QFileSystemModel::FilePermissions: return int(r->info.permissions());
             default: break;

@@ -25,6 +25,7 @@
 #include <QSet>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractFileIconProvider;
@@ -98,14 +99,13 @@ private:
         PathStat stat;      // the others
         QString type;       // the others: found when read
         QString icon, generic_icon;  // the others: the theme's icon names for the type
-        // Qt's rows: type and icon, found when first needed (finding a type may
-        // read the file) and dropped when the entry changes.
-        mutable bool looked_up = false;
-        mutable QString shown_type;
-        mutable QIcon shown_icon;
+        // Qt's rows: type and icon, each found when first needed (finding a
+        // type may read the file) and dropped when the entry changes.
+        mutable std::optional<QString> shown_type;
+        mutable std::optional<QIcon> shown_icon;
     };
     Row listed_row(const QModelIndex& source) const;
-    void look_up(const Row& r) const;
+    QIcon row_icon(const Row& r) const;  // Qt's rows
     QString child_path(const QString& name) const;  // the folder's path joined with a name
     QModelIndex source_index(const Row& r) const;   // Qt's index of one of its rows (a linear search)
     int row_named(const QString& name) const;       // -1 when no row has the name
